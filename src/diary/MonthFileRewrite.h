@@ -1,0 +1,51 @@
+// The one way month files are changed: the complete new content is written into the month's "SI"
+// file, flushed, and renamed over the month file. A crash at any moment leaves the old or the new
+// content; a successful change leaves no "SI" file behind.
+#pragma once
+#include <cstddef>
+#include <cstdio>
+#include <memory>
+#include <string>
+
+struct MonthFileCloser {
+    void operator()(std::FILE* file) const { std::fclose(file); }
+};
+using MonthFileHandle = std::unique_ptr<std::FILE, MonthFileCloser>;
+
+// Opens a month file for reading in byte mode; null when that fails. `missing`, when given, is set
+// to whether the failure was that the file does not exist (as opposed to a file that cannot be read).
+MonthFileHandle openMonthFileForReading(const std::string& name, bool* missing = nullptr);
+
+// Reads exactly `size` bytes; false at the end of the file, on a short final unit or a read error.
+inline bool readMonthFileUnit(std::FILE* file, void* unit, size_t size) {
+    return std::fread(unit, 1, size, file) == size;
+}
+
+// DI0394.DI and DI0394.PS -> DI0394.SI.
+std::string temporaryMonthFileName(const std::string& monthFileName);
+
+class MonthFileRewrite {
+public:
+    explicit MonthFileRewrite(const std::string& monthFileName);
+    ~MonthFileRewrite();
+    MonthFileRewrite(const MonthFileRewrite&) = delete;
+    MonthFileRewrite& operator=(const MonthFileRewrite&) = delete;
+
+    // Creates (or empties) the "SI" file. False when it cannot be created.
+    bool open();
+    // Adds bytes to the new content. False once any write has failed.
+    bool write(const void* bytes, size_t count);
+    // Flushes the new content and puts it in place of the month file. False (and the month file
+    // untouched, the "SI" file removed) when anything went wrong on the way.
+    bool commit();
+
+private:
+    std::string monthFileName_;
+    std::string temporaryName_;
+    std::FILE* file_ = nullptr;
+    bool failed_ = false;
+};
+
+// For the crash test only: a function called at every step of a rewrite (after the "SI" file is
+// created, after each write into it, before and after it is put in place). Null by default.
+void setMonthFileRewriteProbe(void (*probe)());

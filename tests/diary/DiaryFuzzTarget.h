@@ -1,0 +1,10 @@
+// The fuzzing entry over the month-file readers, shared by the libFuzzer target and the test that
+// replays its corpus.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+// Writes `data` (after its first byte) as a diary and a points month file into the current directory
+// and runs every reader over them, checking what they promise. The first byte picks the day, the month
+// file name and whether a rewrite runs too. Aborts when a promise is broken.
+int fuzzMonthFileReaders(const uint8_t* data, size_t size);

@@ -1,0 +1,252 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <map>
+
+#include "MonthFileTestSupport.h"
+#include "diary/DiaryMonthFiles.h"
+
+namespace {
+
+using namespace monthfiletest;
+
+class DiaryMonthFiles : public ::testing::Test {
+protected:
+    void SetUp() override { selectDay(5, 3, 1994); }
+
+    // Puts a text into DiaryTextBuffer as the editor does (buffer cleared first) and returns its length.
+    static int putText(const Bytes& text) {
+        std::memset(DiaryTextBuffer, 0, sizeof DiaryTextBuffer);
+        std::memcpy(DiaryTextBuffer, text.data(), text.size());
+        return int(text.size());
+    }
+    static int saveText(int day, const Bytes& text) {
+        selectDay(day, 3, 1994);
+        return saveDiaryEntry(putText(text));
+    }
+    static Bytes textOfDay(int day) {
+        selectDay(day, 3, 1994);
+        EXPECT_EQ(readDiaryEntry(), 0) << "day " << day;
+        return Bytes(DiaryTextBuffer);
+    }
+
+    TemporaryProgramDirectory directory;
+};
+
+TEST_F(DiaryMonthFiles, ReadingADayWithoutFileOrEntryGivesMinusOneAndAnEmptyBuffer) {
+    std::memset(DiaryTextBuffer, 'x', sizeof DiaryTextBuffer);
+    EXPECT_EQ(readDiaryEntry(), -1);
+    EXPECT_TRUE(std::all_of(std::begin(DiaryTextBuffer), std::end(DiaryTextBuffer), [](char c) { return c == 0; }));
+
+    writeFile("DI0394.DI", freshlyStoredEntry(6, "Anderer Tag\r\n"));
+    std::memset(DiaryTextBuffer, 'x', sizeof DiaryTextBuffer);
+    EXPECT_EQ(readDiaryEntry(), -1);
+    EXPECT_EQ(DiaryTextBuffer[0], 0);
+}
+
+TEST_F(DiaryMonthFiles, AppendingWritesMarkerDayAndPaddedTextAsThreePieces) {
+    EXPECT_EQ(appendDiaryEntry(putText("Hallo\r\n")), 0);
+    EXPECT_EQ(readFile("DI0394.DI"), freshlyStoredEntry(5, "Hallo\r\n"));
+    EXPECT_EQ(readFile("DI0394.DI").size(), 200u);
+    EXPECT_EQ(DiaryTextBuffer, Bytes("Hallo\r\n")) << "the caller's text stays readable";
+}
+
+TEST_F(DiaryMonthFiles, EveryTextGetsAtLeastOneZeroOfPaddingAndIsNeverCut) {
+    const std::pair<int, int> lengthsAndBlocks[] = {{0, 1}, {2, 1}, {94, 1}, {95, 2}, {194, 2}, {195, 3}, {200, 3}};
+    for (auto [length, blocks] : lengthsAndBlocks) {
+        std::filesystem::remove("DI0394.DI");
+        Bytes text(length, 'a');
+        for (int i = 1; i < length; i += 17) text[i] = '\n';
+        ASSERT_EQ(appendDiaryEntry(putText(text)), 0);
+        EXPECT_EQ(readFile("DI0394.DI"), freshlyStoredEntry(5, text)) << "length " << length;
+        EXPECT_EQ(readFile("DI0394.DI").size(), size_t(200 * blocks)) << "length " << length;
+        EXPECT_EQ(textOfDay(5), text) << "length " << length;
+    }
+}
+
+TEST_F(DiaryMonthFiles, SavingMovesTheDaysNewTextToTheEndAndRewritesTheOthersAsBlocks) {
+    const Bytes longText(150, 'L');
+    ASSERT_EQ(saveText(3, "drei\r\n"), 0);
+    ASSERT_EQ(saveText(5, "alt\r\n"), 0);
+    ASSERT_EQ(saveText(7, longText), 0);
+    // Days without an entry are added at the end; what was there stays byte for byte.
+    EXPECT_EQ(readFile("DI0394.DI"), freshlyStoredEntry(3, "drei\r\n") + freshlyStoredEntry(5, "alt\r\n") +
+                                         freshlyStoredEntry(7, longText));
+
+    ASSERT_EQ(saveText(5, "neu\r\n"), 0);
+    EXPECT_EQ(readFile("DI0394.DI"),
+              rewrittenEntry(3, "drei\r\n") + rewrittenEntry(7, longText) + freshlyStoredEntry(5, "neu\r\n"));
+    EXPECT_EQ(textOfDay(5), "neu\r\n");
+    EXPECT_EQ(textOfDay(7), longText);
+    EXPECT_FALSE(fileExists("DI0394.SI"));
+}
+
+TEST_F(DiaryMonthFiles, DeletingRemovesEveryEntryOfTheDayAndLeavesNoTemporaryFile) {
+    // Two entries of day 5 in a row can only come from a damaged file; both go.
+    writeFile("DI0394.DI", freshlyStoredEntry(5, "eins") + freshlyStoredEntry(5, Bytes(120, 'z')) +
+                               freshlyStoredEntry(9, "neun") + freshlyStoredEntry(5, "wieder"));
+    selectDay(5, 3, 1994);
+    EXPECT_EQ(deleteDiaryEntry(), 0);
+    EXPECT_EQ(readFile("DI0394.DI"), rewrittenEntry(9, "neun"));
+    EXPECT_FALSE(fileExists("DI0394.SI"));
+
+    selectDay(9, 3, 1994);
+    EXPECT_EQ(deleteDiaryEntry(), 0);
+    EXPECT_TRUE(fileExists("DI0394.DI"));
+    EXPECT_EQ(readFile("DI0394.DI"), "") << "the file of an emptied month stays, with length 0";
+    EXPECT_EQ(readDiaryEntry(), -1);
+}
+
+TEST_F(DiaryMonthFiles, DeletingInAMonthWithoutFileCreatesNothing) {
+    EXPECT_EQ(deleteDiaryEntry(), 0);
+    EXPECT_FALSE(fileExists("DI0394.DI"));
+    EXPECT_FALSE(fileExists("DI0394.SI"));
+}
+
+TEST_F(DiaryMonthFiles, AMarkerAtAFiveByteBoundaryOfTheTextEndsTheReadText) {
+    ASSERT_EQ(saveText(5, "abcde*;*xyz\r\n"), 0);
+    EXPECT_EQ(textOfDay(5), "abcde");
+    ASSERT_EQ(saveText(6, "abcd*;*xyz\r\n"), 0) << "not at a boundary: kept";
+    EXPECT_EQ(textOfDay(6), "abcd*;*xyz\r\n");
+}
+
+TEST_F(DiaryMonthFiles, YearsAfter1999UseTheirOwnFile) {
+    selectDay(16, 12, 2026);
+    ASSERT_EQ(DiaryFileName, "DI12126.DI");
+    ASSERT_EQ(saveDiaryEntry(putText("Heute\r\n")), 0);
+    EXPECT_EQ(readFile("DI12126.DI"), freshlyStoredEntry(16, "Heute\r\n"));
+    EXPECT_EQ(readDiaryEntry(), 0);
+    EXPECT_STREQ(DiaryTextBuffer, "Heute\r\n");
+}
+
+TEST_F(DiaryMonthFiles, TextsLongerThanHalfTheBufferAreStoredWhole) {
+    // Encoding such a text in place would need more than the buffer; it is stored block by block.
+    Bytes text;
+    while (text.size() < 12000) text += "Eine lange Zeile, wie sie ein Import bringt.\r\n";
+    ASSERT_EQ(saveText(5, text), 0);
+    EXPECT_EQ(readFile("DI0394.DI"), freshlyStoredEntry(5, text));
+    EXPECT_EQ(textOfDay(5), text);
+
+    // A length beyond the buffer is taken as the whole buffer, with no zero after it.
+    std::memset(DiaryTextBuffer, 'q', sizeof DiaryTextBuffer);
+    selectDay(6, 3, 1994);
+    ASSERT_EQ(saveDiaryEntry(DiaryTextBufferSize + 500), 0);
+    EXPECT_EQ(textOfDay(6), Bytes(DiaryReadTextLimit, 'q')) << "read back as far as the buffer holds";
+}
+
+TEST_F(DiaryMonthFiles, AnEntryLongerThanTheBufferIsCutWhenRead) {
+    writeFile("DI0394.DI", freshlyStoredEntry(5, Bytes(30000, 'w')) + freshlyStoredEntry(6, "sechs"));
+    EXPECT_EQ(textOfDay(5), Bytes(DiaryReadTextLimit, 'w'));
+    EXPECT_EQ(DiaryTextBuffer[DiaryTextBufferSize - 1], 0);
+    EXPECT_EQ(textOfDay(6), "sechs");
+}
+
+TEST_F(DiaryMonthFiles, ARewriteLeavesTheRestOfAnInterruptedWriteBehind) {
+    // The tail of a write cut short: 37 bytes that are no whole block.
+    const Bytes whole = freshlyStoredEntry(3, "drei");
+    const Bytes partial = freshlyStoredEntry(4, Bytes(300, 'v')).substr(0, 37);
+    writeFile("DI0394.DI", whole + partial);
+    EXPECT_EQ(textOfDay(3), "drei");
+
+    ASSERT_EQ(saveText(8, "acht"), 0);
+    EXPECT_EQ(readFile("DI0394.DI"), whole + freshlyStoredEntry(8, "acht"));
+    ASSERT_EQ(deleteDiaryEntry(), 0);
+    EXPECT_EQ(readFile("DI0394.DI"), rewrittenEntry(3, "drei"));
+}
+
+TEST_F(DiaryMonthFiles, AMonthFileThatCannotBeReadIsNeitherReplacedNorLeftWithATemporaryFile) {
+    std::filesystem::create_directory("DI0394.DI");
+    EXPECT_EQ(readDiaryEntry(), -1);
+    EXPECT_EQ(saveDiaryEntry(putText("x")), -1);
+    EXPECT_EQ(appendDiaryEntry(putText("x")), -1);
+    EXPECT_EQ(deleteDiaryEntry(), -1);
+    EXPECT_TRUE(std::filesystem::is_directory("DI0394.DI"));
+    EXPECT_FALSE(fileExists("DI0394.SI"));
+}
+
+// The scans that the entry list, its text search and the yearly overview use.
+class DiaryMonthScans : public DiaryMonthFiles {};
+
+TEST_F(DiaryMonthScans, ListOneLinePerCompleteEntryWithCountAndPreview) {
+    const Bytes longText = "Erste Zeile\r\n" + Bytes(200, 'b') + "\r\nEnde\r\n";
+    writeFile("DI0394.DI", freshlyStoredEntry(12, "Hallo Welt\r\nZwei\r\n") + rewrittenEntry(2, longText));
+    std::vector<DiaryListEntry> entries;
+    ASSERT_EQ(scanDiaryMonthForList("DI0394.DI", entries), 0);
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_EQ(entries[0].day, 12);
+    EXPECT_EQ(entries[0].month, 3);
+    EXPECT_EQ(entries[0].storedYear, 94);
+    EXPECT_EQ(entries[0].characterCount, 14);
+    EXPECT_EQ(entries[0].preview, "Hallo Welt  Zwei  ");
+    EXPECT_EQ(entries[1].day, 2);
+    EXPECT_EQ(entries[1].characterCount, 11 + 200 + 4);
+    EXPECT_EQ(entries[1].preview, "Erste Zeile  " + Bytes(82, 'b')) << "95 characters of the first block";
+}
+
+TEST_F(DiaryMonthScans, DamagedEntriesAndNamesAreLeftOut) {
+    Bytes headless = rewrittenEntry(4, "ohne Kopf").substr(0, 200);
+    headless[0] = 0; // tag 0 still, but the marker's first character is gone
+    headless[1] = char(uint8_t('#' + TagOffsetTable[0]));
+    writeFile("DI0394.DI", freshlyStoredEntry(0, "Tag null") + freshlyStoredEntry(40, "Tag vierzig") + headless +
+                               freshlyStoredEntry(31, "gut") + "kurz");
+    writeFile("DI1394.DI", freshlyStoredEntry(1, "Monat 13"));
+    writeFile("DI0094.DI", freshlyStoredEntry(1, "Monat 0"));
+    writeFile("DI02126.DI", freshlyStoredEntry(29, "2026"));
+
+    std::vector<DiaryListEntry> entries;
+    EXPECT_EQ(scanDiaryMonthForList("DI0394.DI", entries), 0);
+    EXPECT_EQ(scanDiaryMonthForList("DI1394.DI", entries), -1);
+    EXPECT_EQ(scanDiaryMonthForList("DI0094.DI", entries), -1);
+    EXPECT_EQ(scanDiaryMonthForList("DI02126.DI", entries), 0);
+    EXPECT_EQ(scanDiaryMonthForList("DI0494.DI", entries), -1) << "missing file";
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_EQ(entries[0].day, 31);
+    EXPECT_EQ(entries[1].day, 29);
+    EXPECT_EQ(entries[1].storedYear, 126);
+
+    int16_t marks[13][32] = {};
+    int16_t count = 0;
+    for (const char* name : {"DI0394.DI", "DI1394.DI", "DI0094.DI", "DI02126.DI"}) scanDiaryMonth(name, marks, count);
+    EXPECT_EQ(count, 2);
+    EXPECT_EQ(marks[3][31], 1);
+    EXPECT_EQ(marks[2][29], 1);
+}
+
+TEST_F(DiaryMonthScans, YearScanCountsAnEntryOnceAndMarksItsDay) {
+    writeFile("DI0694.DI", freshlyStoredEntry(1, Bytes(450, 'x')) + rewrittenEntry(30, "kurz"));
+    int16_t marks[13][32] = {};
+    int16_t count = 0;
+    scanDiaryMonth("DI0694.DI", marks, count);
+    EXPECT_EQ(count, 2);
+    int marked = 0;
+    for (auto& month : marks)
+        for (int16_t mark : month) marked += mark;
+    EXPECT_EQ(marked, 2);
+    EXPECT_EQ(marks[6][1], 1);
+    EXPECT_EQ(marks[6][30], 1);
+}
+
+TEST_F(DiaryMonthScans, EveryEntryIsVisitedWithTheTextThatReadingTheDayGives) {
+    writeFile("DI0394.DI", freshlyStoredEntry(3, "drei\r\n") + rewrittenEntry(5, Bytes(333, 'f') + "\r\n") +
+                               freshlyStoredEntry(3, "zweimal") + freshlyStoredEntry(9, "abcde*;*\x07rest") +
+                               freshlyStoredEntry(0, "null") + freshlyStoredEntry(11, "elf").substr(0, 25));
+    std::map<int, Bytes> visited;
+    ASSERT_EQ(forEachDiaryEntry("DI0394.DI", [&](int day, std::string_view text) {
+                  EXPECT_TRUE(visited.emplace(day, Bytes(text)).second) << "day " << day << " twice";
+              }),
+              0);
+    EXPECT_EQ(visited.size(), 5u) << "3, 5, 7 (a head inside the text of 9), 9 and the cut-off 11";
+    for (int day = 0; day <= 31; ++day) {
+        selectDay(day, 3, 1994);
+        if (readDiaryEntry() == 0 && day != 0) {
+            ASSERT_TRUE(visited.count(day)) << "day " << day;
+            EXPECT_EQ(visited[day], Bytes(DiaryTextBuffer)) << "day " << day;
+        } else {
+            EXPECT_FALSE(visited.count(day)) << "day " << day;
+        }
+    }
+    EXPECT_EQ(forEachDiaryEntry("DI0494.DI", [](int, std::string_view) {}), -1);
+}
+
+} // namespace

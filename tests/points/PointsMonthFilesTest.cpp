@@ -1,0 +1,157 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "diary/CrashTestSupport.h"
+#include "diary/MonthFileTestSupport.h"
+#include "points/PointsMonthFiles.h"
+
+namespace {
+
+using namespace monthfiletest;
+
+using Scores = int8_t[CategoryCount];
+
+Bytes storedRecord(int day, std::initializer_list<int> values) {
+    Bytes plain(1, char(day));
+    for (int value : values) plain += char(value);
+    return storedPiece(plain);
+}
+
+bool currentScoresAre(std::initializer_list<int> values) {
+    return std::equal(values.begin(), values.end(), std::begin(CurrentPointsEntry));
+}
+
+class PointsMonthFiles : public ::testing::Test {
+protected:
+    void SetUp() override { selectDay(5, 3, 1994); }
+    TemporaryProgramDirectory directory;
+};
+
+TEST_F(PointsMonthFiles, CategoriesKeepTheirOrderAndNames) {
+    EXPECT_STREQ(CategoryTable[int(Category::Beruf)].name, "Beruf");
+    EXPECT_STREQ(CategoryTable[int(Category::Liebe)].bitmap, "PS_LIEBE");
+    EXPECT_STREQ(CategoryTable[int(Category::Gesundheit)].name, "Gesundheit");
+    EXPECT_EQ(int(Category::Gesundheit), CategoryCount - 1);
+}
+
+TEST_F(PointsMonthFiles, ADayWithoutRecordReadsAsTenOnes) {
+    std::fill(std::begin(CurrentPointsEntry), std::end(CurrentPointsEntry), int8_t(7));
+    EXPECT_EQ(readPointsEntry(), -1);
+    EXPECT_TRUE(currentScoresAre({1, 1, 1, 1, 1, 1, 1, 1, 1, 1}));
+
+    // A record of another day and a final record cut short are no record of the day.
+    writeFile("DI0394.PS", storedRecord(4, {9, 9, 9, 9, 9, 9, 9, 9, 9, 9}) +
+                               storedRecord(5, {2, 2, 2, 2, 2, 2, 2, 2, 2, 2}).substr(0, 21));
+    EXPECT_EQ(readPointsEntry(), -1);
+    EXPECT_TRUE(currentScoresAre({1, 1, 1, 1, 1, 1, 1, 1, 1, 1}));
+}
+
+TEST_F(PointsMonthFiles, SavingStoresOneRecordOfTheDayAtTheEndWithTagsZeroToTen) {
+    const Scores first = {5, 7, 3, 9, 1, 4, 6, 8, 2, 5};
+    const Scores second = {1, 2, 3, 4, 5, 6, 7, 8, 9, 9};
+    ASSERT_EQ(savePointsEntry(first), 0);
+    selectDay(6, 3, 1994);
+    ASSERT_EQ(savePointsEntry(first), 0);
+    selectDay(5, 3, 1994);
+    ASSERT_EQ(savePointsEntry(second), 0);
+
+    EXPECT_EQ(readFile("DI0394.PS"),
+              storedRecord(6, {5, 7, 3, 9, 1, 4, 6, 8, 2, 5}) + storedRecord(5, {1, 2, 3, 4, 5, 6, 7, 8, 9, 9}));
+    EXPECT_FALSE(fileExists("DI0394.SI"));
+    std::fill(std::begin(CurrentPointsEntry), std::end(CurrentPointsEntry), int8_t(0));
+    EXPECT_EQ(readPointsEntry(), 0);
+    EXPECT_TRUE(currentScoresAre({1, 2, 3, 4, 5, 6, 7, 8, 9, 9}));
+
+    // The dialog may hand over CurrentPointsEntry itself.
+    CurrentPointsEntry[0] = 4;
+    ASSERT_EQ(savePointsEntry(CurrentPointsEntry), 0);
+    EXPECT_EQ(readFile("DI0394.PS"),
+              storedRecord(6, {5, 7, 3, 9, 1, 4, 6, 8, 2, 5}) + storedRecord(5, {4, 2, 3, 4, 5, 6, 7, 8, 9, 9}));
+}
+
+TEST_F(PointsMonthFiles, AppendingAddsTheCurrentScores) {
+    std::fill(std::begin(CurrentPointsEntry), std::end(CurrentPointsEntry), int8_t(3));
+    ASSERT_EQ(appendPointsEntry(), 0);
+    EXPECT_EQ(readFile("DI0394.PS"), storedRecord(5, {3, 3, 3, 3, 3, 3, 3, 3, 3, 3}));
+}
+
+TEST_F(PointsMonthFiles, DeletingRemovesTheDaysRecordsAndLeavesNoTemporaryFile) {
+    EXPECT_EQ(deletePointsEntry(), 0);
+    EXPECT_FALSE(fileExists("DI0394.PS")) << "nothing created in a month without file";
+
+    // A trailing partial record (an interrupted write) is left behind by the rewrite.
+    writeFile("DI0394.PS", storedRecord(5, {1, 1, 1, 1, 1, 1, 1, 1, 1, 1}) +
+                               storedRecord(8, {8, 8, 8, 8, 8, 8, 8, 8, 8, 8}) +
+                               storedRecord(5, {2, 2, 2, 2, 2, 2, 2, 2, 2, 2}) + "abc");
+    EXPECT_EQ(deletePointsEntry(), 0);
+    EXPECT_EQ(readFile("DI0394.PS"), storedRecord(8, {8, 8, 8, 8, 8, 8, 8, 8, 8, 8}));
+    selectDay(8, 3, 1994);
+    EXPECT_EQ(deletePointsEntry(), 0);
+    EXPECT_TRUE(fileExists("DI0394.PS"));
+    EXPECT_EQ(readFile("DI0394.PS"), "");
+    EXPECT_EQ(readPointsEntry(), -1);
+    EXPECT_FALSE(fileExists("DI0394.SI"));
+}
+
+TEST_F(PointsMonthFiles, AMonthFileThatCannotBeReadIsNotReplaced) {
+    std::filesystem::create_directory("DI0394.PS");
+    const Scores scores = {1, 2, 3, 4, 5, 6, 7, 8, 9, 9};
+    EXPECT_EQ(savePointsEntry(scores), -1);
+    EXPECT_EQ(deletePointsEntry(), -1);
+    EXPECT_TRUE(std::filesystem::is_directory("DI0394.PS"));
+    EXPECT_FALSE(fileExists("DI0394.SI"));
+}
+
+TEST_F(PointsMonthFiles, TheScanListsEveryRecordWithADayOfTheMonth) {
+    writeFile("DI0394.PS", storedRecord(12, {1, 2, 3, 4, 5, 6, 7, 8, 9, 9}) + storedRecord(0, {5, 5, 5, 5, 5, 5, 5, 5, 5, 5}) +
+                               storedRecord(32, {5, 5, 5, 5, 5, 5, 5, 5, 5, 5}) +
+                               storedRecord(2, {200, 1, 1, 1, 1, 1, 1, 1, 1, 1}) + "kurz");
+    writeFile("DI1394.PS", storedRecord(1, {1, 1, 1, 1, 1, 1, 1, 1, 1, 1}));
+    writeFile("DI12126.PS", storedRecord(31, {9, 9, 9, 9, 9, 9, 9, 9, 9, 9}));
+
+    std::vector<PointsListEntry> entries;
+    EXPECT_EQ(scanPointsMonth("DI0394.PS", entries), 0);
+    EXPECT_EQ(scanPointsMonth("DI1394.PS", entries), -1);
+    EXPECT_EQ(scanPointsMonth("DI12126.PS", entries), 0);
+    EXPECT_EQ(scanPointsMonth("DI0494.PS", entries), -1);
+    ASSERT_EQ(entries.size(), 3u);
+    EXPECT_EQ(entries[0].day, 12);
+    EXPECT_EQ(entries[0].total(), 54);
+    EXPECT_EQ(entries[1].day, 2);
+    EXPECT_EQ(entries[1].values[0], 200) << "values are handed on as stored";
+    EXPECT_EQ(entries[2].month, 12);
+    EXPECT_EQ(entries[2].storedYear, 126);
+    EXPECT_EQ(entries[2].total(), 90);
+}
+
+TEST(PointsCrashSafety, AKillAtAnyStepOfASaveOrDeleteLeavesTheOldOrTheNewMonthFile) {
+    TemporaryProgramDirectory directory;
+    const Bytes oldContent = storedRecord(3, {3, 3, 3, 3, 3, 3, 3, 3, 3, 3}) +
+                             storedRecord(5, {5, 5, 5, 5, 5, 5, 5, 5, 5, 5}) +
+                             storedRecord(7, {7, 7, 7, 7, 7, 7, 7, 7, 7, 7});
+    const std::pair<const char*, std::function<void()>> changes[] = {
+        {"save", [] { const Scores scores = {9, 8, 7, 6, 5, 4, 3, 2, 1, 1}; savePointsEntry(scores); }},
+        {"delete", [] { deletePointsEntry(); }},
+    };
+    for (const auto& [name, change] : changes) {
+        SCOPED_TRACE(name);
+        selectDay(5, 3, 1994);
+        writeFile("DI0394.PS", oldContent);
+        change();
+        const Bytes newContent = readFile("DI0394.PS");
+        for (int step = 1;; ++step) {
+            writeFile("DI0394.PS", oldContent);
+            const auto end = crashtest::runKilledAtStep(change, step);
+            const Bytes left = readFile("DI0394.PS");
+            if (end == crashtest::ChildEnd::Finished) {
+                EXPECT_EQ(left, newContent);
+                EXPECT_FALSE(fileExists("DI0394.SI"));
+                break;
+            }
+            ASSERT_TRUE(left == oldContent || left == newContent) << "killed at step " << step;
+        }
+    }
+}
+
+} // namespace
