@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <optional>
 
 #include "diary/MonthFileRewrite.h"
 #include "diary/RecordCodec.h"
@@ -18,11 +17,17 @@ constexpr int SearchUnitStored = 2 * SearchUnitPlain; // readDiaryEntry reads 10
 constexpr int BlockStored = 2 * DiaryBlockSize;
 constexpr int PreviewLength = DiaryBlockSize - DiaryHeaderSize;
 
-bool beginsWithMarker(const uint8_t* plain) { return plain[0] == '*' && plain[1] == ';' && plain[2] == '*'; }
+bool beginsWithMarker(const uint8_t* plain) {
+    return plain[0] == '*' && plain[1] == ';' && plain[2] == '*';
+}
 
-bool isDayOfMonth(int day) { return day >= 1 && day <= 31; }
+bool isDayOfMonth(int day) {
+    return day >= 1 && day <= 31;
+}
 
-uint8_t currentDayByte() { return uint8_t(CurrentDay.day); }
+uint8_t currentDayByte() {
+    return uint8_t(CurrentDay.day);
+}
 
 std::string baseName(const std::string& path) {
     const auto slash = path.rfind('/');
@@ -45,8 +50,8 @@ bool dayHasEntry(uint8_t day) {
 
 // What happens to the entries already in the file when it is rewritten.
 enum class OldEntries {
-    KeptAsStored,  // every whole block copied unchanged
-    DayDropped,    // the day's entries dropped, every other block stored again as one 100-byte piece
+    KeptAsStored, // every whole block copied unchanged
+    DayDropped,   // the day's entries dropped, every other block stored again as one 100-byte piece
 };
 
 // Copies the whole blocks of the month file into the new content; a trailing partial block (the rest of
@@ -106,7 +111,9 @@ int rewriteDiaryMonth(OldEntries mode, int length) {
     return rewrite.commit() ? 0 : -1;
 }
 
-int textLengthInBuffer(int length) { return std::clamp(length, 0, DiaryTextBufferSize); }
+int textLengthInBuffer(int length) {
+    return std::clamp(length, 0, DiaryTextBufferSize);
+}
 
 } // namespace
 
@@ -129,9 +136,13 @@ int readDiaryEntry() {
     return 0;
 }
 
-int appendDiaryEntry(int length) { return rewriteDiaryMonth(OldEntries::KeptAsStored, textLengthInBuffer(length)); }
+int appendDiaryEntry(int length) {
+    return rewriteDiaryMonth(OldEntries::KeptAsStored, textLengthInBuffer(length));
+}
 
-int deleteDiaryEntry() { return rewriteDiaryMonth(OldEntries::DayDropped, -1); }
+int deleteDiaryEntry() {
+    return rewriteDiaryMonth(OldEntries::DayDropped, -1);
+}
 
 int saveDiaryEntry(int length) {
     const OldEntries mode = dayHasEntry(currentDayByte()) ? OldEntries::DayDropped : OldEntries::KeptAsStored;
@@ -180,16 +191,17 @@ void scanDiaryMonth(const std::string& fileName, int16_t (&yearMarks)[13][32], i
     }
 }
 
-int forEachDiaryEntry(const std::string& fileName, const std::function<void(int day, std::string_view text)>& visit) {
+int forEachDiaryEntry(const std::string& fileName,
+                      const std::function<void(int day, std::string_view text)>& visit) {
     MonthFileHandle file = openMonthFileForReading(fileName);
     if (!file) return -1;
     bool seen[256] = {};
-    std::optional<uint8_t> day; // the day of the entry being collected, when it is to be reported
+    int day = -1; // the day of the entry being collected, -1 while none is to be reported
     std::string text;
     text.reserve(2048);
     auto finishEntry = [&] {
-        if (day) visit(*day, std::string_view(text.data(), strnlen(text.data(), text.size())));
-        day.reset();
+        if (day >= 0) visit(day, std::string_view(text.data(), strnlen(text.data(), text.size())));
+        day = -1;
         text.clear();
     };
     // Read a block at a time for speed, but decode every search unit by itself as readDiaryEntry does: a
@@ -210,7 +222,7 @@ int forEachDiaryEntry(const std::string& fileName, const std::function<void(int 
                     seen[unit[3]] = true;
                     day = unit[3];
                 }
-            } else if (day && int(text.size()) + SearchUnitPlain <= DiaryReadTextLimit) {
+            } else if (day >= 0 && int(text.size()) + SearchUnitPlain <= DiaryReadTextLimit) {
                 text.append(reinterpret_cast<const char*>(unit), SearchUnitPlain);
             }
         }

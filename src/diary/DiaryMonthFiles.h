@@ -19,8 +19,8 @@ extern char DiaryTextBuffer[DiaryTextBufferSize];
 // The unit buffer of every month-file read and rewrite (diary and points).
 extern uint8_t RecordBuffer[RecordBufferSize];
 
-inline constexpr int DiaryBlockSize = 100;  // plain bytes of one block (200 stored)
-inline constexpr int DiaryHeaderSize = 5;   // "*;*", day, zero
+inline constexpr int DiaryBlockSize = 100; // plain bytes of one block (200 stored)
+inline constexpr int DiaryHeaderSize = 5;  // "*;*", day, zero
 // The longest text readDiaryEntry puts into DiaryTextBuffer; a longer (damaged) entry is cut here,
 // so the buffer always keeps a terminating zero.
 inline constexpr int DiaryReadTextLimit = DiaryTextBufferSize - DiaryHeaderSize;
@@ -46,11 +46,11 @@ int paddedDiaryTextLength(int length);
 
 // One complete entry of a diary month file, as the entry list shows it.
 struct DiaryListEntry {
-    int day = 0;                 // 1 to 31
-    int month = 0;               // 1 to 12, from the file name
-    int storedYear = 0;          // calendar year - 1900, from the file name
-    int32_t characterCount = 0;  // text bytes other than CR, LF and zero
-    std::string preview;         // up to 95 characters of the first block, CR and LF as blanks
+    int day = 0;                // 1 to 31
+    int month = 0;              // 1 to 12, from the file name
+    int storedYear = 0;         // calendar year - 1900, from the file name
+    int32_t characterCount = 0; // text bytes other than CR, LF and zero
+    std::string preview;        // up to 95 characters of the first block, CR and LF as blanks
 };
 
 // Adds the complete entries of a diary month file to `entries`, in file order. An entry ends with a
@@ -64,4 +64,5 @@ void scanDiaryMonth(const std::string& fileName, int16_t (&yearMarks)[13][32], i
 
 // Calls `visit` with the day and the text of every day's entry of a diary month file, each day once and
 // with the same text that readDiaryEntry gives for it. -1 when the file cannot be opened.
-int forEachDiaryEntry(const std::string& fileName, const std::function<void(int day, std::string_view text)>& visit);
+int forEachDiaryEntry(const std::string& fileName,
+                      const std::function<void(int day, std::string_view text)>& visit);

@@ -5,7 +5,18 @@
 #include <string>
 #include <vector>
 
-enum class Category : int { Beruf, Finanzen, Familie, Liebe, Hobby, Kultur, Sport, Essen, Trinken, Gesundheit };
+enum class Category : int {
+    Beruf,
+    Finanzen,
+    Familie,
+    Liebe,
+    Hobby,
+    Kultur,
+    Sport,
+    Essen,
+    Trinken,
+    Gesundheit
+};
 inline constexpr int CategoryCount = 10;
 
 struct CategoryDescription {
@@ -14,8 +25,8 @@ struct CategoryDescription {
 };
 // In Category order; the index is the position of the score in a record.
 inline constexpr CategoryDescription CategoryTable[CategoryCount] = {
-    {"Beruf", "PS_BERUF"},   {"Finanzen", "PS_FINAN"}, {"Familie", "PS_FAMIL"}, {"Liebe", "PS_LIEBE"},
-    {"Hobby", "PS_HOBBY"},   {"Kultur", "PS_KULTU"},   {"Sport", "PS_SPORT"},   {"Essen", "PS_ESSEN"},
+    {"Beruf", "PS_BERUF"},   {"Finanzen", "PS_FINAN"},   {"Familie", "PS_FAMIL"}, {"Liebe", "PS_LIEBE"},
+    {"Hobby", "PS_HOBBY"},   {"Kultur", "PS_KULTU"},     {"Sport", "PS_SPORT"},   {"Essen", "PS_ESSEN"},
     {"Trinken", "PS_TRINK"}, {"Gesundheit", "PS_GESUN"},
 };
 
@@ -41,9 +52,9 @@ int savePointsEntry(const int8_t (&values)[CategoryCount]);
 
 // One record of a points month file, as the entry list and the overviews use it.
 struct PointsListEntry {
-    int day = 0;        // 1 to 31
-    int month = 0;      // 1 to 12, from the file name
-    int storedYear = 0; // calendar year - 1900, from the file name
+    int day = 0;                        // 1 to 31
+    int month = 0;                      // 1 to 12, from the file name
+    int storedYear = 0;                 // calendar year - 1900, from the file name
     uint8_t values[CategoryCount] = {}; // as stored (1 to 9 in a sound file)
     int total() const;
 };

@@ -24,14 +24,28 @@ struct Change {
 };
 
 const Change Changes[] = {
-    {"save over an existing entry", [] { putText(SecondText); saveDiaryEntry(int(SecondText.size())); }},
-    {"save of a day without entry", [] { selectDay(6, 3, 1994); putText(SecondText); saveDiaryEntry(int(SecondText.size())); }},
-    {"append", [] { putText("neu\r\n"); appendDiaryEntry(5); }},
+    {"save over an existing entry",
+     [] {
+         putText(SecondText);
+         saveDiaryEntry(int(SecondText.size()));
+     }},
+    {"save of a day without entry",
+     [] {
+         selectDay(6, 3, 1994);
+         putText(SecondText);
+         saveDiaryEntry(int(SecondText.size()));
+     }},
+    {"append",
+     [] {
+         putText("neu\r\n");
+         appendDiaryEntry(5);
+     }},
     {"delete", [] { deleteDiaryEntry(); }},
 };
 
 Bytes oldContent() {
-    return freshlyStoredEntry(3, "drei\r\n") + freshlyStoredEntry(5, Bytes(250, 'f')) + freshlyStoredEntry(7, "sieben");
+    return freshlyStoredEntry(3, "drei\r\n") + freshlyStoredEntry(5, Bytes(250, 'f')) +
+           freshlyStoredEntry(7, "sieben");
 }
 
 // A kill at every step of each change leaves the old or the new content; once the change runs to its end,

@@ -18,7 +18,7 @@ using Bytes = std::string;
 
 // Makes a fresh directory the current one for the lifetime of the object.
 class TemporaryProgramDirectory {
-public:
+  public:
     TemporaryProgramDirectory() {
         previous_ = std::filesystem::current_path();
         std::string pattern = (std::filesystem::temp_directory_path() / "lorimak-monthfiles-XXXXXX").string();
@@ -32,7 +32,7 @@ public:
     }
     const std::filesystem::path& path() const { return path_; }
 
-private:
+  private:
     std::filesystem::path previous_;
     std::filesystem::path path_;
 };
@@ -68,7 +68,8 @@ inline Bytes freshlyStoredEntry(int day, const Bytes& text) {
 inline Bytes rewrittenEntry(int day, const Bytes& text) {
     const Bytes plain = plainEntry(day, text);
     Bytes stored;
-    for (size_t block = 0; block < plain.size(); block += 100) stored += storedPiece(plain.substr(block, 100));
+    for (size_t block = 0; block < plain.size(); block += 100)
+        stored += storedPiece(plain.substr(block, 100));
     return stored;
 }
 
@@ -81,7 +82,9 @@ inline void writeFile(const std::string& name, const Bytes& content) {
     std::ofstream(name, std::ios::binary | std::ios::trunc) << content;
 }
 
-inline bool fileExists(const std::string& name) { return std::filesystem::exists(name); }
+inline bool fileExists(const std::string& name) {
+    return std::filesystem::exists(name);
+}
 
 inline void selectDay(int day, int month, int fullYear) {
     CurrentDay = {int16_t(day), int16_t(month), int16_t(fullYear - 1900)};

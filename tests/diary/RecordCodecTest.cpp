@@ -34,7 +34,8 @@ TEST(RecordCodec, TagsRunFromZeroToNineteenAndRestartWithEveryPiece) {
     Buffer plain(45);
     std::iota(plain.begin(), plain.end(), uint8_t(0));
     Buffer stored = encoded(plain);
-    for (size_t i = 0; i < 45; ++i) EXPECT_EQ(stored[2 * i], i % 20) << "pair " << i;
+    for (size_t i = 0; i < 45; ++i)
+        EXPECT_EQ(stored[2 * i], i % 20) << "pair " << i;
     EXPECT_EQ(encoded({7})[0], 0);
 }
 
@@ -47,9 +48,11 @@ TEST(RecordCodec, EncodingNothingLeavesTheBufferAlone) {
 TEST(RecordCodec, EveryByteValueUnderEveryTagComesBackFollowedByZeros) {
     // 256 x 20 + 1 bytes: every value meets every tag, since 256 and 20 share no cycle of 20.
     Buffer plain(256 * 20 + 1);
-    for (size_t i = 0; i < plain.size(); ++i) plain[i] = uint8_t(i * 7 + i / 20);
+    for (size_t i = 0; i < plain.size(); ++i)
+        plain[i] = uint8_t(i * 7 + i / 20);
     std::set<std::pair<int, int>> combinations;
-    for (size_t i = 0; i < plain.size(); ++i) combinations.insert({int(i % 20), plain[i]});
+    for (size_t i = 0; i < plain.size(); ++i)
+        combinations.insert({int(i % 20), plain[i]});
     ASSERT_EQ(combinations.size(), 256u * 20u);
 
     Buffer buffer = encoded(plain);
@@ -74,9 +77,12 @@ TEST(RecordCodec, DecodesUnshiftedPairsAndSkipsUnknownTags) {
         uint8_t expected; // the output byte, which starts as the tag itself
     };
     const Case cases[] = {
-        {100, 'x', 'x'},                                       // stored unchanged
-        {19, uint8_t('y' + TagOffsetTable[19]), 'y'},          // last tag of the table
-        {20, 'z', 20}, {99, 'z', 99}, {101, 'z', 101}, {255, 'z', 255}, // no byte written
+        {100, 'x', 'x'},                              // stored unchanged
+        {19, uint8_t('y' + TagOffsetTable[19]), 'y'}, // last tag of the table
+        {20, 'z', 20},
+        {99, 'z', 99},
+        {101, 'z', 101},
+        {255, 'z', 255}, // no byte written
     };
     for (const Case& c : cases) {
         Buffer buffer{c.tag, c.value};

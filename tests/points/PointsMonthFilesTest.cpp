@@ -14,7 +14,8 @@ using Scores = int8_t[CategoryCount];
 
 Bytes storedRecord(int day, std::initializer_list<int> values) {
     Bytes plain(1, char(day));
-    for (int value : values) plain += char(value);
+    for (int value : values)
+        plain += char(value);
     return storedPiece(plain);
 }
 
@@ -23,7 +24,7 @@ bool currentScoresAre(std::initializer_list<int> values) {
 }
 
 class PointsMonthFiles : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { selectDay(5, 3, 1994); }
     TemporaryProgramDirectory directory;
 };
@@ -56,8 +57,8 @@ TEST_F(PointsMonthFiles, SavingStoresOneRecordOfTheDayAtTheEndWithTagsZeroToTen)
     selectDay(5, 3, 1994);
     ASSERT_EQ(savePointsEntry(second), 0);
 
-    EXPECT_EQ(readFile("DI0394.PS"),
-              storedRecord(6, {5, 7, 3, 9, 1, 4, 6, 8, 2, 5}) + storedRecord(5, {1, 2, 3, 4, 5, 6, 7, 8, 9, 9}));
+    EXPECT_EQ(readFile("DI0394.PS"), storedRecord(6, {5, 7, 3, 9, 1, 4, 6, 8, 2, 5}) +
+                                         storedRecord(5, {1, 2, 3, 4, 5, 6, 7, 8, 9, 9}));
     EXPECT_FALSE(fileExists("DI0394.SI"));
     std::fill(std::begin(CurrentPointsEntry), std::end(CurrentPointsEntry), int8_t(0));
     EXPECT_EQ(readPointsEntry(), 0);
@@ -66,8 +67,8 @@ TEST_F(PointsMonthFiles, SavingStoresOneRecordOfTheDayAtTheEndWithTagsZeroToTen)
     // The dialog may hand over CurrentPointsEntry itself.
     CurrentPointsEntry[0] = 4;
     ASSERT_EQ(savePointsEntry(CurrentPointsEntry), 0);
-    EXPECT_EQ(readFile("DI0394.PS"),
-              storedRecord(6, {5, 7, 3, 9, 1, 4, 6, 8, 2, 5}) + storedRecord(5, {4, 2, 3, 4, 5, 6, 7, 8, 9, 9}));
+    EXPECT_EQ(readFile("DI0394.PS"), storedRecord(6, {5, 7, 3, 9, 1, 4, 6, 8, 2, 5}) +
+                                         storedRecord(5, {4, 2, 3, 4, 5, 6, 7, 8, 9, 9}));
 }
 
 TEST_F(PointsMonthFiles, AppendingAddsTheCurrentScores) {
@@ -104,7 +105,8 @@ TEST_F(PointsMonthFiles, AMonthFileThatCannotBeReadIsNotReplaced) {
 }
 
 TEST_F(PointsMonthFiles, TheScanListsEveryRecordWithADayOfTheMonth) {
-    writeFile("DI0394.PS", storedRecord(12, {1, 2, 3, 4, 5, 6, 7, 8, 9, 9}) + storedRecord(0, {5, 5, 5, 5, 5, 5, 5, 5, 5, 5}) +
+    writeFile("DI0394.PS", storedRecord(12, {1, 2, 3, 4, 5, 6, 7, 8, 9, 9}) +
+                               storedRecord(0, {5, 5, 5, 5, 5, 5, 5, 5, 5, 5}) +
                                storedRecord(32, {5, 5, 5, 5, 5, 5, 5, 5, 5, 5}) +
                                storedRecord(2, {200, 1, 1, 1, 1, 1, 1, 1, 1, 1}) + "kurz");
     writeFile("DI1394.PS", storedRecord(1, {1, 1, 1, 1, 1, 1, 1, 1, 1, 1}));
@@ -131,7 +133,11 @@ TEST(PointsCrashSafety, AKillAtAnyStepOfASaveOrDeleteLeavesTheOldOrTheNewMonthFi
                              storedRecord(5, {5, 5, 5, 5, 5, 5, 5, 5, 5, 5}) +
                              storedRecord(7, {7, 7, 7, 7, 7, 7, 7, 7, 7, 7});
     const std::pair<const char*, std::function<void()>> changes[] = {
-        {"save", [] { const Scores scores = {9, 8, 7, 6, 5, 4, 3, 2, 1, 1}; savePointsEntry(scores); }},
+        {"save",
+         [] {
+             const Scores scores = {9, 8, 7, 6, 5, 4, 3, 2, 1, 1};
+             savePointsEntry(scores);
+         }},
         {"delete", [] { deletePointsEntry(); }},
     };
     for (const auto& [name, change] : changes) {

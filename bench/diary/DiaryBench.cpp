@@ -1,0 +1,243 @@
+// Times the diary and points month-file operations on 30 years of daily entries (360 month files of
+// each kind, about 600 characters of text a day): reading one day, saving one day in a full month, the
+// scans that fill the two entry lists, the text search over every entry and the yearly scan.
+//   diary_bench [directory]   (default: a fresh directory under the system's temporary directory)
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include "diary/DiaryMonthFiles.h"
+#include "diary/RecordCodec.h"
+#include "platform/FileSearch.h"
+#include "points/PointsMonthFiles.h"
+#include "shell/Calendar.h"
+
+namespace {
+
+constexpr int FirstYear = 1990;
+constexpr int Years = 30;
+
+using Clock = std::chrono::steady_clock;
+
+std::string storedPiece(std::string plain) {
+    const int n = int(plain.size());
+    plain.resize(2 * plain.size());
+    encodeRecord(plain.data(), n);
+    return plain;
+}
+
+// About 600 characters in lines of about 60, different from day to day.
+std::string dayText(int year, int month, int day) {
+    static const char* words[] = {"Heute", "war",  "ein",     "langer",      "Tag", "im",
+                                  "Büro",  "und",  "danach",  "Spaziergang", "mit", "Regen",
+                                  "Abend", "Buch", "gelesen", "Freunde"};
+    std::string text, line;
+    unsigned seed = unsigned(year * 400 + month * 32 + day);
+    while (text.size() < 600) {
+        seed = seed * 1103515245u + 12345u;
+        line += words[(seed >> 16) % 16];
+        line += ' ';
+        if (line.size() > 55) {
+            text += line + "\r\n";
+            line.clear();
+        }
+    }
+    return text;
+}
+
+// The stored form appendDiaryEntry gives an entry: pieces of 3, 2 and the padded text.
+std::string freshEntry(int day, const std::string& text) {
+    std::string plain = "*;*";
+    plain += char(day);
+    plain += '\0';
+    plain += text;
+    plain.append(100 - plain.size() % 100, '\0');
+    return storedPiece(plain.substr(0, 3)) + storedPiece(plain.substr(3, 2)) + storedPiece(plain.substr(5));
+}
+
+void generate() {
+    for (int year = FirstYear; year < FirstYear + Years; ++year)
+        for (int month = 1; month <= 12; ++month) {
+            CurrentDay = {1, int16_t(month), int16_t(year - 1900)};
+            BuildMonthFileNames();
+            std::string diary, points;
+            for (int day = 1; day <= DaysInMonth(month, year); ++day) {
+                diary += freshEntry(day, dayText(year, month, day));
+                std::string record(1, char(day));
+                for (int c = 0; c < CategoryCount; ++c)
+                    record += char(1 + (day * 7 + c * 3 + month) % 9);
+                points += storedPiece(record);
+            }
+            std::ofstream(DiaryFileName, std::ios::binary) << diary;
+            std::ofstream(PointsFileName, std::ios::binary) << points;
+        }
+}
+
+std::vector<std::string> monthFiles(const char* extension) {
+    std::vector<std::string> names;
+    for (const auto& pattern : AllMonthFilePatterns(extension))
+        for (auto& name : platform::findFiles(pattern))
+            names.push_back(std::move(name));
+    return names;
+}
+
+struct Timing {
+    double mean = 0, worst = 0;
+};
+
+Timing timeRuns(int runs, const std::function<void()>& work) {
+    Timing timing;
+    for (int i = 0; i < runs; ++i) {
+        const auto start = Clock::now();
+        work();
+        const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+        timing.mean += ms / runs;
+        timing.worst = std::max(timing.worst, ms);
+    }
+    return timing;
+}
+
+void report(const char* what, const Timing& timing, double targetMs) {
+    std::printf("%-52s %9.3f ms mean %9.3f ms worst", what, timing.mean, timing.worst);
+    if (targetMs > 0) std::printf("   (target < %g ms)", targetMs);
+    std::printf("\n");
+}
+
+// The list line of the diary kind: date, weekday, count, preview, as the list shows it.
+std::string diaryLine(const DiaryListEntry& entry) {
+    char date[40];
+    std::snprintf(date, sizeof date, "%04d/%02d/%02d", 1900 + entry.storedYear, entry.month, entry.day);
+    std::string line = date;
+    line += '\t';
+    AppendWeekdayName(entry.day, entry.month, 1900 + entry.storedYear, line);
+    line += '\t' + std::to_string(entry.characterCount) + '\t' + entry.preview;
+    return line;
+}
+
+std::string pointsLine(const PointsListEntry& entry) {
+    char date[40];
+    std::snprintf(date, sizeof date, "%04d/%02d/%02d", 1900 + entry.storedYear, entry.month, entry.day);
+    std::string line = date;
+    line += '\t';
+    AppendWeekdayName(entry.day, entry.month, 1900 + entry.storedYear, line);
+    line += '\t' + std::to_string(entry.total()) + '\t';
+    for (uint8_t value : entry.values)
+        line += std::to_string(value) + " - ";
+    return line;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    std::filesystem::path directory;
+    bool ownDirectory = argc < 2;
+    if (ownDirectory) {
+        std::string pattern = (std::filesystem::temp_directory_path() / "lorimak-bench-XXXXXX").string();
+        directory = ::mkdtemp(pattern.data());
+    } else {
+        directory = argv[1];
+        std::filesystem::create_directories(directory);
+    }
+    std::filesystem::current_path(directory);
+
+    const auto generationStart = Clock::now();
+    generate();
+    std::printf("generated %zu diary and %zu points month files in %.0f ms (%s)\n", monthFiles("DI").size(),
+                monthFiles("PS").size(),
+                std::chrono::duration<double, std::milli>(Clock::now() - generationStart).count(),
+                directory.c_str());
+
+    // A full month: March 2019, 31 entries; its last entry is the one found last.
+    CurrentDay = {31, 3, 119};
+    BuildMonthFileNames();
+    std::printf("full month file %s: %ju bytes\n", DiaryFileName.c_str(),
+                std::uintmax_t(std::filesystem::file_size(DiaryFileName)));
+    report("read one day (last entry of a full month)", timeRuns(200, [] { readDiaryEntry(); }), 0);
+
+    int alternation = 0;
+    report("save one day in a full month (rewrite, flush, rename)",
+           timeRuns(100,
+                    [&] {
+                        CurrentDay = {15, 3, 119};
+                        const std::string text = dayText(2019, 3, 15 + (alternation++ % 2));
+                        std::memset(DiaryTextBuffer, 0, sizeof DiaryTextBuffer);
+                        std::memcpy(DiaryTextBuffer, text.data(), text.size());
+                        saveDiaryEntry(int(text.size()));
+                    }),
+           5);
+
+    size_t listed = 0;
+    report("diary list fill: search, scan 360 files, lines, sort",
+           timeRuns(10,
+                    [&] {
+                        std::vector<DiaryListEntry> entries;
+                        for (const auto& name : monthFiles("DI"))
+                            scanDiaryMonthForList(name, entries);
+                        std::vector<std::string> lines;
+                        lines.reserve(entries.size());
+                        for (const auto& entry : entries)
+                            lines.push_back(diaryLine(entry));
+                        std::sort(lines.begin(), lines.end());
+                        listed = lines.size();
+                    }),
+           50);
+    std::printf("  %zu diary lines\n", listed);
+
+    report("points list fill: search, scan 360 files, lines, sort",
+           timeRuns(10,
+                    [&] {
+                        std::vector<PointsListEntry> entries;
+                        for (const auto& name : monthFiles("PS"))
+                            scanPointsMonth(name, entries);
+                        std::vector<std::string> lines;
+                        lines.reserve(entries.size());
+                        for (const auto& entry : entries)
+                            lines.push_back(pointsLine(entry));
+                        std::sort(lines.begin(), lines.end());
+                        listed = lines.size();
+                    }),
+           50);
+    std::printf("  %zu points lines\n", listed);
+
+    size_t searched = 0, found = 0;
+    report("text search over every entry (decode, lower, find)",
+           timeRuns(5,
+                    [&] {
+                        searched = found = 0;
+                        std::string lowered;
+                        for (const auto& name : monthFiles("DI"))
+                            forEachDiaryEntry(name, [&](int, std::string_view text) {
+                                lowered.assign(text);
+                                for (char& c : lowered)
+                                    if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+                                ++searched;
+                                found += lowered.find("spaziergang mit regen") != std::string::npos;
+                            });
+                    }),
+           250);
+    std::printf("  %zu entries searched, %zu found\n", searched, found);
+
+    report("yearly overview scan (12 files of one year)",
+           timeRuns(50,
+                    [] {
+                        int16_t marks[13][32] = {};
+                        int16_t count = 0;
+                        for (const auto& name : platform::findFiles(YearFilePattern(100, "DI")))
+                            scanDiaryMonth(name, marks, count);
+                    }),
+           0);
+
+    if (ownDirectory) {
+        std::filesystem::current_path("/");
+        std::filesystem::remove_all(directory);
+    }
+    return 0;
+}
