@@ -1,0 +1,108 @@
+// Fuzz target: expandFile on arbitrary file contents and stored names. Checks that it never
+// crashes or hangs, never writes outside the stored file's directory, and that its output equals
+// the plain reference expansion and a decoding fed one byte at a time.
+#include "ReferenceDecoder.h"
+#include "setup/CompressedFile.h"
+#include "setup/FileCopy.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <sys/mman.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+class QuietEvents : public setup::InstallationEvents {
+public:
+    void showStatus(const std::string&) override {}
+    void showProgress(const std::string&) override {}
+    bool pumpMessages() override { return true; }
+    void showError(const std::string&) override { ++errors; }
+    void abortInstallation() override {}
+    int errors = 0;
+};
+
+std::vector<std::uint8_t> contentOf(int descriptor) {
+    std::vector<std::uint8_t> bytes;
+    std::uint8_t buffer[4096];
+    ::lseek(descriptor, 0, SEEK_SET);
+    for (ssize_t n; (n = ::read(descriptor, buffer, sizeof buffer)) > 0;) bytes.insert(bytes.end(), buffer, buffer + n);
+    return bytes;
+}
+
+void check(bool condition, const char* what) {
+    if (!condition) {
+        std::fprintf(stderr, "fuzz check failed: %s\n", what);
+        std::abort();
+    }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    // The first byte chooses how many of the next bytes end the stored name (before its "#").
+    std::size_t nameLength = size > 0 ? data[0] % 6 : 0;
+    std::string name;
+    for (std::size_t i = 1; i <= nameLength && i < size; ++i) {
+        char c = static_cast<char>(data[i]);
+        name += (c == '\\' || c == '/' || c == 0) ? '_' : c;
+    }
+    std::size_t skip = std::min(size, 1 + nameLength);
+    std::vector<std::uint8_t> file(data + skip, data + size);
+    const std::string directory = "C:\\DIR\\";
+    const std::string stored = directory + name + "#";
+
+    int source = ::memfd_create("source", 0);
+    int target = ::memfd_create("target", 0);
+    if (source < 0 || target < 0) return 0;
+    if (!file.empty() && ::write(source, file.data(), file.size()) != ssize_t(file.size())) return 0;
+    ::lseek(source, 0, SEEK_SET);
+    const std::string targetPath = "/proc/self/fd/" + std::to_string(target);
+
+    QuietEvents events;
+    std::string requested;
+    setup::CopyContext context{events, [&](const std::string& path) -> std::optional<std::string> {
+                                   requested = path;
+                                   return targetPath;
+                               }};
+    setup::OpenFile sourceFile(source);
+    setup::OpenFile destinationFile;
+    std::string destination = stored;
+    auto result = setup::expandFile(context, stored, sourceFile, destination, destinationFile);
+
+    auto expected = reference::expand(file, true);
+    if (result == setup::Expansion::Expanded) {
+        check(destination.rfind(directory, 0) == 0, "expanded name stays in its directory");
+        auto name = destination.substr(directory.size());
+        check(!name.empty() && name.find_first_of("\\/") == std::string::npos, "expanded name is one name");
+        check(name.find_first_not_of('.') != std::string::npos, "expanded name is not a dots-only name");
+        check(requested == destination, "the file is created under the expanded name");
+        check(expected.has_value(), "reference expands it too");
+        destinationFile.close();
+        check(contentOf(target) == expected->bytes, "output equals the reference");
+
+        // The same bits fed one byte at a time decode alike.
+        setup::CodeTree tree;
+        check(setup::readCodeTree(file.data() + 2, file.size() - 2, tree) == setup::TreeStatus::Complete, "tree");
+        std::vector<std::uint8_t> split;
+        setup::CodeDecoder decoder(tree, file[0] & 7, [&](const std::uint8_t* p, std::size_t n) {
+            split.insert(split.end(), p, p + n);
+            return true;
+        });
+        std::size_t treeEnd = 2 + tree.bytesUsed;
+        if (tree.bitPosition != 0) decoder.takeTreeByte(file[treeEnd - 1], tree.bitPosition + 1);
+        for (std::size_t i = treeEnd; i < file.size(); ++i) decoder.take(&file[i], 1);
+        decoder.finish();
+        check(split == expected->bytes, "byte-wise feeding equals the reference");
+    } else {
+        check(result == setup::Expansion::NotCompressed, "a file is expanded or left as it is");
+        check(events.errors == 0, "nothing is reported for a file that is copied as it is");
+        check(requested.empty(), "nothing is created for a file that is copied as it is");
+        check(::lseek(source, 0, SEEK_CUR) == 0, "the source is rewound for the plain copy");
+    }
+    ::close(target);
+    return 0;
+}

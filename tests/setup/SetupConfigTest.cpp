@@ -1,0 +1,208 @@
+#include "platform/Ansi.h"
+#include "setup/SetupConfig.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <vector>
+
+using namespace setup;
+
+namespace {
+
+// A record with the defaults, except the given values (UTF-8, padded to the field's capacity).
+SetupRecord recordWith(const std::map<char, std::string>& values) {
+    SetupRecord record;
+    for (std::size_t i = 0; i < SetupFields.size(); ++i) {
+        record[i] = defaultFieldText(SetupFields[i]);
+        if (auto value = values.find(SetupFields[i].key); value != values.end()) {
+            std::string stored = platform::ansi(value->second);
+            stored.resize(SetupFields[i].capacity, ' ');
+            record[i].replace(4, std::string::npos, stored);
+        }
+    }
+    return record;
+}
+
+void load(const std::map<char, std::string>& values) {
+    loadSetupConfig(recordWith(values));
+    parseProgramList();
+}
+
+} // namespace
+
+TEST(SetupConfig, ProgramCarriesTheDefaultRecord) {
+    loadSetupConfig();
+    parseProgramList();
+    EXPECT_TRUE(FlatCopy);
+    EXPECT_EQ(DiskCount, 1);
+    EXPECT_EQ(SetupTitle, "Lorimak V3.0 - Setup");
+    EXPECT_EQ(EndText, "Installation ist beendet.");
+    EXPECT_EQ(DirectoryText, "Bitte geben Sie das Installations-Directory ein.");
+    EXPECT_EQ(GroupName, "Lorimak");
+    EXPECT_EQ(GroupFileName, "Lorimak");
+    EXPECT_EQ(DirectoryProposal, "KOLIBANT");
+    EXPECT_EQ(DiskPromptText, "Bitte legen Sie die Diskette Nummer &n ein ...");
+    EXPECT_EQ(CopyProgressText, "Setup kopiert \r\nvon: &q \r\nnach: &z");
+    EXPECT_EQ(DiskLabel, "");
+    EXPECT_EQ(FollowUpProgram, "");
+    EXPECT_EQ(FollowUpParameters, "");
+    EXPECT_EQ(PreRunProgram, "");
+    ASSERT_EQ(ProgramList.size(), 1u);
+    EXPECT_EQ(ProgramList[0].File, "KOLIBANT.EXE");
+    EXPECT_EQ(ProgramList[0].Title, "Lorimak");
+    EXPECT_FALSE(ProgramList[0].Copied);
+}
+
+TEST(SetupConfig, StoredFieldsHaveLengthMarkerKeyAndPadding) {
+    for (const auto& field : SetupFields) {
+        auto text = defaultFieldText(field);
+        ASSERT_EQ(text.size(), 4 + field.capacity) << field.key;
+        EXPECT_EQ(text.substr(0, 4), std::string("\xE1\xE2\xE3") + field.key);
+        EXPECT_EQ(text.find_last_not_of(' ') + 1, 4 + std::string(field.defaultValue).size()) << field.key;
+    }
+}
+
+TEST(SetupConfig, CopyModeIsFlatOnlyForLowerCaseF) {
+    const std::vector<std::pair<std::string, bool>> cases = {{"f", true}, {"F", false}, {" ", false}, {"x", false}};
+    for (const auto& [value, flat] : cases) {
+        load({{'2', value}});
+        EXPECT_EQ(FlatCopy, flat) << value;
+    }
+}
+
+TEST(SetupConfig, DiskCountFallsBackToOne) {
+    const std::vector<std::pair<std::string, int>> cases = {
+        {"01", 1}, {"02", 2}, {"12", 12}, {" 3", 3}, {"00", 1}, {"0", 1},
+        {"", 1},   {"x1", 1}, {"3x", 1},  {"-1", 1}, {"3", 1}, // "3" is stored as "3 ": not a number
+    };
+    for (const auto& [value, count] : cases) {
+        load({{'1', value}});
+        EXPECT_EQ(DiskCount, count) << '"' << value << '"';
+    }
+}
+
+TEST(SetupConfig, TrimmingRemovesPaddingAndTurnsBackslashNIntoLineBreaks) {
+    EXPECT_EQ(trimField("\xE1\xE2\xE3" "3" "  Titel  mit Blanks   "), "  Titel  mit Blanks");
+    EXPECT_EQ(trimField("\xE1\xE2\xE3" "3" "     "), "");
+    EXPECT_EQ(trimField("\xE1\xE2\xE3" "3" "a\\nb\\n\\n"), "a\r\nb\r\n\r\n");
+    EXPECT_EQ(trimField("\xE1\xE2\xE3" "3" "\\\\nx"), "\\\r\nx");
+    EXPECT_EQ(trimField("\xE1\xE2"), "");
+
+    load({{'3', "Setup\\nTeil 2"}, {'6', "Gruppe\\nZwei"}, {'7', "a.exe(Erste\\nZeile)"}});
+    EXPECT_EQ(SetupTitle, "Setup\r\nTeil 2");
+    EXPECT_EQ(GroupName, "Gruppe\r\nZwei");
+    EXPECT_EQ(ProgramList.at(0).Title, "Erste\r\nZeile");
+}
+
+TEST(SetupConfig, FieldsOfBlanksGiveEmptySettings) {
+    load({{'3', ""}, {'6', ""}, {'8', ""}, {'B', ""}, {'C', ""}, {'D', ""}});
+    EXPECT_EQ(SetupTitle, "");
+    EXPECT_EQ(GroupName, "");
+    EXPECT_EQ(GroupFileName, "");
+    EXPECT_EQ(DirectoryProposal, "");
+    EXPECT_EQ(DiskLabel, "");
+    EXPECT_EQ(FollowUpProgram, "");
+    EXPECT_EQ(PreRunProgram, "");
+}
+
+TEST(SetupConfig, GroupNameAndItsFileName) {
+    struct Case {
+        std::string value, groupName, fileName;
+    };
+    const std::vector<Case> cases = {
+        {"Mein Büro-Paket 2", "Mein B\xFCro-Paket 2 ", "MeinBroP"}, // 17 characters
+        {"12345678901234567", "12345678901234567 ", "12345678"}, // 17 characters get a blank
+        {"1234567890123456", "1234567890123456", "12345678"},
+        {"123456789012345678", "123456789012345678", "12345678"},
+        {"A-B_C", "A-B_C", "ABC"},
+        {"---", "---", ""},
+    };
+    for (const auto& c : cases) {
+        load({{'6', c.value}});
+        EXPECT_EQ(GroupName, c.groupName) << c.value;
+        EXPECT_EQ(GroupFileName, c.fileName) << c.value;
+    }
+}
+
+TEST(SetupConfig, ProgramList) {
+    struct Entry {
+        std::string file, title;
+    };
+    struct Case {
+        std::string text;
+        std::vector<Entry> entries;
+    };
+    const std::vector<Case> cases = {
+        {"a;b.hlp(Hilfe)", {{"A.EXE", "A"}, {"B.HLP", "Hilfe"}}},
+        {"prog", {{"PROG.EXE", "PROG"}}},
+        {"x.exe()", {{"X.EXE", "X"}}},
+        {"Kolibant.Exe(Mein Tagebuch);", {{"KOLIBANT.EXE", "Mein Tagebuch"}}},
+        {"", {{".EXE", ""}}},
+        {"a;;b", {{"A.EXE", "A"}, {".EXE", ""}, {"B.EXE", "B"}}},
+        {"readme.txt(Lies mich);x.y.z", {{"README.TXT", "Lies mich"}, {"X.Y.Z", "X"}}},
+        {"a(b;c)", {{"A.EXE", "b;c"}, {"C).EXE", "C)"}}}, // a title holding ";" splits the rest oddly
+        {"a(offen", {{"A.EXE", "A"}}},                     // no ")": the title is the name
+    };
+    for (const auto& c : cases) {
+        load({{'7', c.text}});
+        ASSERT_EQ(ProgramList.size(), c.entries.size()) << c.text;
+        for (std::size_t i = 0; i < c.entries.size(); ++i) {
+            EXPECT_EQ(ProgramList[i].File, c.entries[i].file) << c.text << " #" << i;
+            EXPECT_EQ(ProgramList[i].Title, c.entries[i].title) << c.text << " #" << i;
+            EXPECT_FALSE(ProgramList[i].Copied);
+        }
+    }
+}
+
+TEST(SetupConfig, DirectoryProposalLosesLeadingBlanks) {
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"   KOLI BANT", "KOLI BANT"}, {"X", "X"}, {"  X", "X"}, {"     ", ""}};
+    for (const auto& [value, proposal] : cases) {
+        load({{'8', value}});
+        EXPECT_EQ(DirectoryProposal, proposal) << value;
+    }
+}
+
+TEST(SetupConfig, FollowUpProgramAndParameters) {
+    struct Case {
+        std::string value, program, parameters;
+    };
+    const std::vector<Case> cases = {
+        {"INST.EXE /q", "INST.EXE", "/q"},
+        {"inst.exe", "INST.EXE", ""},
+        {"  nach.exe  a b", "NACH.EXE", " a b"},
+        {"", "", ""},
+    };
+    for (const auto& c : cases) {
+        load({{'C', c.value}});
+        EXPECT_EQ(FollowUpProgram, c.program) << c.value;
+        EXPECT_EQ(FollowUpParameters, c.parameters) << c.value;
+    }
+    load({{'D', "  vorher.exe"}, {'B', "INSTALL&n"}});
+    EXPECT_EQ(PreRunProgram, "vorher.exe");
+    EXPECT_EQ(DiskLabel, "INSTALL&n");
+}
+
+TEST(SetupConfig, FieldsAreFoundOnlyWhenEachOccursOnce) {
+    std::vector<unsigned char> image = {'x', 'y'};
+    for (const auto& field : SetupFields) {
+        image.push_back(static_cast<unsigned char>(4 + field.capacity));
+        auto text = defaultFieldText(field);
+        image.insert(image.end(), text.begin(), text.end());
+        image.push_back(0);
+    }
+    auto located = locateSetupFields(image);
+    ASSERT_TRUE(located.locations);
+    EXPECT_EQ(readSetupRecord(image, *located.locations)[2], defaultFieldText(SetupFields[2]));
+
+    auto doubled = image;
+    doubled.insert(doubled.end(), image.begin() + 2, image.begin() + 2 + 6 + 1); // field 2 once more
+    EXPECT_EQ(locateSetupFields(doubled).error, LocateError::Ambiguous);
+    EXPECT_EQ(locateSetupFields(doubled).failedKey, '2');
+
+    // A field cut off by the end of the file does not count.
+    std::vector<unsigned char> cut(image.begin(), image.end() - 3);
+    EXPECT_EQ(locateSetupFields(cut).error, LocateError::Missing);
+    EXPECT_EQ(locateSetupFields(cut).failedKey, 'D');
+}
