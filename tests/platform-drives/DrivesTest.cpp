@@ -1,0 +1,120 @@
+#include "platform/Drives.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace platform;
+namespace fs = std::filesystem;
+
+namespace {
+
+class DriveTableTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        root = fs::temp_directory_path() / ("lorimak-drives-" + std::to_string(::getpid()) + "-" +
+                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(root);
+        fs::create_directories(root / "floppy");
+        fs::create_directories(root / "home");
+        table = parseDriveTable("; drives of the test\n"
+                                "[Drives]\n"
+                                "a = " + (root / "floppy").string() + "/\n"
+                                "C=" + (root / "home").string() + "\n"
+                                "[Labels]\n"
+                                "A=INSTALL2\n"
+                                "[Other]\n"
+                                "B=/ignored\n");
+    }
+    void TearDown() override { fs::remove_all(root); }
+
+    fs::path root;
+    DriveTable table;
+};
+
+} // namespace
+
+TEST_F(DriveTableTest, TableNamesDrivesAndDefaultsStay) {
+    EXPECT_EQ(driveRoot('A', table), (root / "floppy").string());
+    EXPECT_EQ(driveRoot('a', table), (root / "floppy").string());
+    EXPECT_EQ(driveRoot('C', table), (root / "home").string());
+    EXPECT_EQ(driveRoot('Z', table), "/");
+    EXPECT_FALSE(driveRoot('B', table));
+    EXPECT_FALSE(driveRoot('1', table));
+    EXPECT_EQ(table.labels[0], "INSTALL2");
+
+    auto defaults = parseDriveTable("");
+    EXPECT_TRUE(driveRoot('C', defaults));
+    EXPECT_FALSE(driveRoot('A', defaults));
+}
+
+TEST_F(DriveTableTest, DosPathsBecomeHostPathsInsideTheirDrive) {
+    const auto floppy = (root / "floppy").string();
+    struct Case {
+        std::string dos;
+        std::optional<std::string> host;
+    };
+    const std::vector<Case> cases = {
+        {"A:", floppy},
+        {"A:\\", floppy},
+        {"a:\\SUB\\FILE.TXT", floppy + "/SUB/FILE.TXT"},
+        {"A:SUB/FILE.TXT", floppy + "/SUB/FILE.TXT"},
+        {"A:\\SUB\\.\\\\FILE", floppy + "/SUB/FILE"},
+        {"A:\\SUB\\..\\FILE", floppy + "/FILE"},
+        {"A:\\..\\..\\etc\\passwd", floppy + "/etc/passwd"}, // ".." stops at the drive's root
+        {"A:\\B\xFCRO", floppy + "/B\xC3\xBCRO"},            // Windows-1252 names become UTF-8
+        {"B:\\FILE", std::nullopt},
+        {"\\FILE", std::nullopt},
+        {"", std::nullopt},
+    };
+    for (const auto& c : cases) EXPECT_EQ(hostPath(c.dos, table), c.host) << c.dos;
+}
+
+TEST_F(DriveTableTest, ExistingNamesAreFoundWhateverTheirCase) {
+    fs::create_directories(root / "floppy" / "Sub");
+    std::ofstream(root / "floppy" / "Sub" / "readme.txt") << "x";
+    EXPECT_EQ(hostPath("A:\\SUB\\README.TXT", table), (root / "floppy" / "Sub" / "readme.txt").string());
+    EXPECT_EQ(hostPath("A:\\SUB\\NEU.TXT", table), (root / "floppy" / "Sub" / "NEU.TXT").string());
+    // An exact spelling wins over one that differs in case.
+    std::ofstream(root / "floppy" / "Sub" / "README.TXT") << "y";
+    EXPECT_EQ(hostPath("A:\\SUB\\README.TXT", table), (root / "floppy" / "Sub" / "README.TXT").string());
+}
+
+TEST_F(DriveTableTest, HostPathsBecomeDosPathsOfTheClosestDrive) {
+    EXPECT_EQ(dosPath((root / "floppy" / "SETUP").string(), table), "A:\\SETUP");
+    EXPECT_EQ(dosPath((root / "floppy").string(), table), "A:");
+    EXPECT_EQ(dosPath((root / "home" / "b\xC3\xBCro").string(), table), "C:\\b\xFCro");
+    EXPECT_EQ(dosPath("/usr/bin", table), "Z:\\usr\\bin");
+    EXPECT_FALSE(dosPath(root.string(), table) && dosPath(root.string(), table)->front() != 'Z');
+}
+
+TEST_F(DriveTableTest, DirectoryListingShowsDosNamesAndAttributes) {
+    const auto disk = root / "floppy";
+    fs::create_directories(disk / "unter");
+    std::ofstream(disk / "Lies.txt") << "12345";
+    std::ofstream(disk / "fest.dat") << "1";
+    ::chmod((disk / "fest.dat").c_str(), 0444);
+    std::ofstream(disk / ".versteckt") << "";
+    std::ofstream(disk / "back\\slash") << "";
+    std::ofstream(disk / "snow\xE2\x98\x83") << ""; // outside Windows-1252
+    fs::create_directory_symlink(disk, disk / "schleife");
+    fs::create_symlink(disk / "Lies.txt", disk / "verweis");
+    ::mkfifo((disk / "rohr").c_str(), 0644);
+
+    auto entries = listDosDirectory(disk.string());
+    std::vector<std::tuple<std::string, std::string, int, std::uint64_t>> seen;
+    for (const auto& e : entries) seen.emplace_back(e.name, e.hostName, e.attributes, e.size);
+    const std::vector<std::tuple<std::string, std::string, int, std::uint64_t>> expected = {
+        {".VERSTECKT", ".versteckt", AttributeArchive | AttributeHidden, 0},
+        {"LIES.TXT", "Lies.txt", AttributeArchive, 5},
+        {"FEST.DAT", "fest.dat", AttributeArchive | AttributeReadOnly, 1},
+        {"UNTER", "unter", AttributeDirectory, 0},
+        {"VERWEIS", "verweis", AttributeArchive, 5},
+    };
+    EXPECT_EQ(seen, expected);
+    EXPECT_TRUE(listDosDirectory((disk / "missing").string()).empty());
+}
