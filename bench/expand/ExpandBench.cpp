@@ -25,7 +25,7 @@ using Bytes = std::vector<std::uint8_t>;
 namespace {
 
 class SilentEvents : public setup::InstallationEvents {
-public:
+  public:
     void showStatus(const std::string&) override {}
     void showProgress(const std::string&) override {}
     bool pumpMessages() override { return true; }
@@ -35,10 +35,12 @@ public:
 
 Bytes germanText(std::mt19937& random, std::size_t size) {
     static const char* const words[] = {
-        "Tagebuch", "heute", "war", "ein", "schöner", "Tag", "und", "die", "Sonne", "schien", "über", "dem",
-        "Garten", "Familie", "Beruf", "Finanzen", "Liebe", "Hobby", "Kultur", "Sport", "Essen", "Trinken",
-        "Gesundheit", "wir", "haben", "gegessen", "Abend", "Morgen", "Geburtstag", "Adresse", "Straße", "der",
-        "mit", "nicht", "ich", "sie", "es", "zu", "Termin", "Brief", "Januar", "Februar", "März", "1994"};
+        "Tagebuch", "heute",    "war",    "ein",    "schöner",    "Tag",     "und",        "die",
+        "Sonne",    "schien",   "über",   "dem",    "Garten",     "Familie", "Beruf",      "Finanzen",
+        "Liebe",    "Hobby",    "Kultur", "Sport",  "Essen",      "Trinken", "Gesundheit", "wir",
+        "haben",    "gegessen", "Abend",  "Morgen", "Geburtstag", "Adresse", "Straße",     "der",
+        "mit",      "nicht",    "ich",    "sie",    "es",         "zu",      "Termin",     "Brief",
+        "Januar",   "Februar",  "März",   "1994"};
     std::geometric_distribution<int> pick(0.08);
     Bytes out;
     while (out.size() < size) {
@@ -56,7 +58,8 @@ Bytes programBytes(std::size_t size) {
     std::ifstream in("/proc/self/exe", std::ios::binary);
     Bytes self((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     Bytes out;
-    while (out.size() < size && !self.empty()) out.insert(out.end(), self.begin(), self.end());
+    while (out.size() < size && !self.empty())
+        out.insert(out.end(), self.begin(), self.end());
     out.resize(size);
     return out;
 }
@@ -64,34 +67,40 @@ Bytes programBytes(std::size_t size) {
 Bytes skewedBytes(std::mt19937& random, std::size_t size) {
     std::geometric_distribution<int> pick(0.05);
     Bytes out(size);
-    for (auto& b : out) b = std::uint8_t(pick(random));
+    for (auto& b : out)
+        b = std::uint8_t(pick(random));
     return out;
 }
 
 Bytes runs(std::mt19937& random, std::size_t size) {
     Bytes out;
-    while (out.size() < size) out.insert(out.end(), 1 + random() % 300, std::uint8_t(random() % 4 * 60));
+    while (out.size() < size)
+        out.insert(out.end(), 1 + random() % 300, std::uint8_t(random() % 4 * 60));
     out.resize(size);
     return out;
 }
 
 void save(const fs::path& path, const Bytes& data) {
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(data.data()), std::streamsize(data.size()));
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(data.data()), std::streamsize(data.size()));
 }
 
-double seconds(std::chrono::steady_clock::duration d) { return std::chrono::duration<double>(d).count(); }
+double seconds(std::chrono::steady_clock::duration d) {
+    return std::chrono::duration<double>(d).count();
+}
 
 } // namespace
 
 int main(int argc, char** argv) {
-    fs::path dir = argc > 1 ? fs::path(argv[1]) : fs::temp_directory_path() / ("lorimak-bench-" + std::to_string(::getpid()));
+    fs::path dir = argc > 1 ? fs::path(argv[1])
+                            : fs::temp_directory_path() / ("lorimak-bench-" + std::to_string(::getpid()));
     fs::create_directories(dir / "in");
     fs::create_directories(dir / "out");
     std::mt19937 random(42);
     constexpr std::size_t MB = 1 << 20;
     const std::vector<std::pair<std::string, Bytes>> corpus = {
         {"TEXT1.TXT", germanText(random, 5 * MB)}, {"TEXT2.TXT", germanText(random, 3 * MB)},
-        {"PROGRAM.EXE", programBytes(6 * MB)},      {"SKEWED.DAT", skewedBytes(random, 4 * MB)},
+        {"PROGRAM.EXE", programBytes(6 * MB)},     {"SKEWED.DAT", skewedBytes(random, 4 * MB)},
         {"RUNS.BMP", runs(random, 2 * MB)},
     };
     std::size_t total = 0, packedTotal = 0;
@@ -110,15 +119,18 @@ int main(int argc, char** argv) {
         }
         gzipFiles += " '" + gz + "'";
     }
-    std::printf("corpus: %.1f MB, pressling: %.1f MB, gzip -6: %.1f MB\n", total / double(MB), packedTotal / double(MB),
-                (double)[&] {
-                    std::size_t size = 0;
-                    for (const auto& [name, data] : corpus) size += fs::file_size(dir / "in" / (name + ".gz"));
-                    return size;
-                }() / MB);
+    std::printf(
+        "corpus: %.1f MB, pressling: %.1f MB, gzip -6: %.1f MB\n", total / double(MB),
+        packedTotal / double(MB), (double)[&] {
+            std::size_t size = 0;
+            for (const auto& [name, data] : corpus)
+                size += fs::file_size(dir / "in" / (name + ".gz"));
+            return size;
+        }() / MB);
 
     SilentEvents events;
-    setup::CopyContext context{events, [](const std::string& path) -> std::optional<std::string> { return path; }};
+    setup::CopyContext context{events,
+                               [](const std::string& path) -> std::optional<std::string> { return path; }};
     double bestExpand = 1e9, bestGzip = 1e9;
     for (int round = 0; round < 5; ++round) {
         auto start = std::chrono::steady_clock::now();
@@ -128,7 +140,8 @@ int main(int argc, char** argv) {
             std::string destination = (dir / "out" / stored->name).string();
             setup::OpenFile sourceFile(::open(source.c_str(), O_RDONLY | O_CLOEXEC));
             setup::OpenFile destinationFile;
-            if (setup::expandFile(context, source, sourceFile, destination, destinationFile) != setup::Expansion::Expanded) {
+            if (setup::expandFile(context, source, sourceFile, destination, destinationFile) !=
+                setup::Expansion::Expanded) {
                 std::fprintf(stderr, "expansion of %s failed\n", source.c_str());
                 return 1;
             }
@@ -136,7 +149,8 @@ int main(int argc, char** argv) {
         bestExpand = std::min(bestExpand, seconds(std::chrono::steady_clock::now() - start));
 
         start = std::chrono::steady_clock::now();
-        if (std::system(("gzip -dc" + gzipFiles + " > '" + (dir / "out" / "gzip.out").string() + "'").c_str()) != 0) {
+        if (std::system(
+                ("gzip -dc" + gzipFiles + " > '" + (dir / "out" / "gzip.out").string() + "'").c_str()) != 0) {
             std::fprintf(stderr, "gzip -dc failed\n");
             return 1;
         }

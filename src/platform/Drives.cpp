@@ -27,7 +27,9 @@ std::string_view trimmed(std::string_view text) {
     return text.substr(first, last - first + 1);
 }
 
-char upperAscii(char c) { return (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c; }
+char upperAscii(char c) {
+    return (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c;
+}
 
 std::string upperAscii(std::string text) {
     std::transform(text.begin(), text.end(), text.begin(), [](char c) { return upperAscii(c); });
@@ -44,7 +46,8 @@ bool sameIgnoringCase(std::string_view a, std::string_view b) {
 // The entry of `directory` that is spelled `name` or, failing that, differs from it only in case.
 std::string existingSpelling(const std::filesystem::path& directory, const std::string& name) {
     std::error_code error;
-    if (std::filesystem::symlink_status(directory / name, error).type() != std::filesystem::file_type::not_found)
+    if (std::filesystem::symlink_status(directory / name, error).type() !=
+        std::filesystem::file_type::not_found)
         return name;
     std::vector<std::string> candidates;
     std::filesystem::directory_iterator it(directory, error), end;
@@ -60,7 +63,7 @@ std::string existingSpelling(const std::filesystem::path& directory, const std::
 std::optional<std::uint64_t> spaceOf(char letter, bool freeSpace) {
     auto root = driveRoot(letter);
     if (!root) return std::nullopt;
-    struct statvfs info{};
+    struct statvfs info {};
     if (statvfs(root->c_str(), &info) != 0) return std::nullopt;
     return std::uint64_t(freeSpace ? info.f_bavail : info.f_blocks) * info.f_frsize;
 }
@@ -87,7 +90,8 @@ DriveTable parseDriveTable(std::string_view text) {
         int index = key.size() == 1 ? letterIndex(key[0]) : -1;
         if (index < 0) continue;
         if (section == "DRIVES") {
-            while (value.size() > 1 && value.back() == '/') value.pop_back();
+            while (value.size() > 1 && value.back() == '/')
+                value.pop_back();
             table.roots[index] = value;
         } else if (section == "LABELS") {
             table.labels[index] = utf8ToAnsi(value).value_or(std::string());
@@ -109,7 +113,9 @@ std::optional<std::string> driveRoot(char letter, const DriveTable& table) {
     return table.roots[index];
 }
 
-std::optional<std::string> driveRoot(char letter) { return driveRoot(letter, loadDriveTable()); }
+std::optional<std::string> driveRoot(char letter) {
+    return driveRoot(letter, loadDriveTable());
+}
 
 std::optional<std::string> hostPath(std::string_view dosPath, const DriveTable& table) {
     if (dosPath.size() < 2 || dosPath[1] != ':') return std::nullopt;
@@ -129,15 +135,19 @@ std::optional<std::string> hostPath(std::string_view dosPath, const DriveTable& 
         names.push_back(ansiToUtf8(name));
     }
     std::filesystem::path path(*root);
-    for (const auto& name : names) path /= existingSpelling(path, name);
+    for (const auto& name : names)
+        path /= existingSpelling(path, name);
     return path.string();
 }
 
-std::optional<std::string> hostPath(std::string_view dosPath) { return hostPath(dosPath, loadDriveTable()); }
+std::optional<std::string> hostPath(std::string_view dosPath) {
+    return hostPath(dosPath, loadDriveTable());
+}
 
 std::optional<std::string> dosPath(std::string_view host, const DriveTable& table) {
     std::error_code error;
-    auto absolute = std::filesystem::weakly_canonical(std::filesystem::absolute(std::string(host), error), error);
+    auto absolute =
+        std::filesystem::weakly_canonical(std::filesystem::absolute(std::string(host), error), error);
     if (error) return std::nullopt;
     int bestDrive = -1;
     std::filesystem::path bestRest;
@@ -167,7 +177,9 @@ std::optional<std::string> dosPath(std::string_view host, const DriveTable& tabl
     return result;
 }
 
-std::optional<std::string> dosPath(std::string_view host) { return dosPath(host, loadDriveTable()); }
+std::optional<std::string> dosPath(std::string_view host) {
+    return dosPath(host, loadDriveTable());
+}
 
 std::optional<std::string> volumeLabel(char letter) {
     int index = letterIndex(letter);
@@ -177,8 +189,12 @@ std::optional<std::string> volumeLabel(char letter) {
     return table.labels[index];
 }
 
-std::optional<std::uint64_t> driveFreeSpace(char letter) { return spaceOf(letter, true); }
-std::optional<std::uint64_t> driveTotalSize(char letter) { return spaceOf(letter, false); }
+std::optional<std::uint64_t> driveFreeSpace(char letter) {
+    return spaceOf(letter, true);
+}
+std::optional<std::uint64_t> driveTotalSize(char letter) {
+    return spaceOf(letter, false);
+}
 
 std::vector<DosDirectoryEntry> listDosDirectory(const std::string& hostDirectory) {
     std::vector<DosDirectoryEntry> entries;
@@ -189,7 +205,7 @@ std::vector<DosDirectoryEntry> listDosDirectory(const std::string& hostDirectory
         if (hostName.find('\\') != std::string::npos) continue;
         auto name = utf8ToAnsi(hostName);
         if (!name) continue;
-        struct stat info{};
+        struct stat info {};
         if (stat(it->path().c_str(), &info) != 0) continue;
         std::error_code linkError;
         bool isLink = it->is_symlink(linkError);

@@ -42,7 +42,9 @@ HostPathMapper driveTableMapper() {
 
 namespace {
 
-std::string readErrorText(const std::string& source) { return "Die Datei " + source + " kann nicht gelesen werden."; }
+std::string readErrorText(const std::string& source) {
+    return "Die Datei " + source + " kann nicht gelesen werden.";
+}
 std::string createErrorText(const std::string& destination) {
     return "Die Datei " + destination + " kann nicht erstellt werden.";
 }
@@ -102,7 +104,7 @@ bool writeAll(int descriptor, const std::uint8_t* data, std::size_t size) {
 // Clears the attributes of an existing destination (a read-only file is overwritten) and creates it.
 OpenFile createDestination(const std::optional<std::string>& host) {
     if (!host) return OpenFile();
-    struct stat info{};
+    struct stat info {};
     if (::stat(host->c_str(), &info) == 0 && S_ISREG(info.st_mode))
         ::chmod(host->c_str(), (info.st_mode & 0777) | S_IWUSR | S_IRUSR);
     return OpenFile(::open(host->c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
@@ -117,7 +119,8 @@ bool equalsIgnoringCase(std::string_view a, std::string_view b) {
 }
 
 bool sameFile(int descriptor, const std::optional<std::string>& host) {
-    struct stat a{}, b{};
+    struct stat a {
+    }, b{};
     return host && ::fstat(descriptor, &a) == 0 && ::stat(host->c_str(), &b) == 0 && a.st_dev == b.st_dev &&
            a.st_ino == b.st_ino;
 }
@@ -142,8 +145,9 @@ std::string mirroredDirectory(const std::string& dir) {
 
 } // namespace
 
-void keepTimesAndAttributes(int sourceDescriptor, OpenFile& destinationFile, const std::string& destinationHost) {
-    struct stat info{};
+void keepTimesAndAttributes(int sourceDescriptor, OpenFile& destinationFile,
+                            const std::string& destinationHost) {
+    struct stat info {};
     bool known = ::fstat(sourceDescriptor, &info) == 0;
     if (known) {
         const timespec times[2] = {info.st_atim, info.st_mtim};
@@ -183,8 +187,9 @@ Expansion expandFile(CopyContext& context, const std::string& source, OpenFile& 
     showCopyStatus(context, source, destination);
 
     int output = destinationFile.descriptor();
-    CodeDecoder decoder(tree, header->lengthModulo8,
-                        [output](const std::uint8_t* data, std::size_t size) { return writeAll(output, data, size); });
+    CodeDecoder decoder(tree, header->lengthModulo8, [output](const std::uint8_t* data, std::size_t size) {
+        return writeAll(output, data, size);
+    });
     std::size_t treeEnd = 2 + tree.bytesUsed;
     if (tree.bitPosition != 0) decoder.takeTreeByte(input[treeEnd - 1], tree.bitPosition + 1);
     decoder.take(input.data() + treeEnd, head - treeEnd);
@@ -279,7 +284,8 @@ bool copyTree(CopyContext& context, const std::string& dir, int pass) {
             // The installation directory may lie on the disk being copied; it is not copied into itself.
             auto subdirectoryHost = context.toHost(subdirectory);
             std::error_code error;
-            if (installHost && subdirectoryHost && std::filesystem::equivalent(*installHost, *subdirectoryHost, error))
+            if (installHost && subdirectoryHost &&
+                std::filesystem::equivalent(*installHost, *subdirectoryHost, error))
                 continue;
             if (!copyTree(context, subdirectory, pass)) return false;
             continue;

@@ -29,7 +29,7 @@ struct CopyContext {
 
 // An open host file, closed when it goes out of scope.
 class OpenFile {
-public:
+  public:
     OpenFile() = default;
     explicit OpenFile(int descriptor) : descriptor_(descriptor) {}
     OpenFile(OpenFile&& other) noexcept : descriptor_(other.release()) {}
@@ -40,7 +40,7 @@ public:
     int release();
     void close();
 
-private:
+  private:
     int descriptor_ = -1;
 };
 
@@ -62,6 +62,7 @@ bool copyFile(CopyContext& context, const std::string& source, const std::string
 bool copyTree(CopyContext& context, const std::string& dir, int pass);
 
 // Gives the destination the source's file times and permission bits (the host's attributes).
-void keepTimesAndAttributes(int sourceDescriptor, OpenFile& destinationFile, const std::string& destinationHost);
+void keepTimesAndAttributes(int sourceDescriptor, OpenFile& destinationFile,
+                            const std::string& destinationHost);
 
 } // namespace setup

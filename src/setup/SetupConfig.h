@@ -72,7 +72,7 @@ std::string defaultFieldText(const SetupFieldInfo& field);
 // ---- Working settings (read only by the rest of the program, except where noted) ----
 
 struct ProgramEntry {
-    std::string File;  // the file name of the item; after copying its full destination path
+    std::string File; // the file name of the item; after copying its full destination path
     std::string Title;
     bool Copied = false;
 };

@@ -14,7 +14,7 @@ namespace fs = std::filesystem;
 namespace {
 
 class DriveTableTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         root = fs::temp_directory_path() / ("lorimak-drives-" + std::to_string(::getpid()) + "-" +
                                             ::testing::UnitTest::GetInstance()->current_test_info()->name());
@@ -23,8 +23,12 @@ protected:
         fs::create_directories(root / "home");
         table = parseDriveTable("; drives of the test\n"
                                 "[Drives]\n"
-                                "a = " + (root / "floppy").string() + "/\n"
-                                "C=" + (root / "home").string() + "\n"
+                                "a = " +
+                                (root / "floppy").string() +
+                                "/\n"
+                                "C=" +
+                                (root / "home").string() +
+                                "\n"
                                 "[Labels]\n"
                                 "A=INSTALL2\n"
                                 "[Other]\n"
@@ -71,7 +75,8 @@ TEST_F(DriveTableTest, DosPathsBecomeHostPathsInsideTheirDrive) {
         {"\\FILE", std::nullopt},
         {"", std::nullopt},
     };
-    for (const auto& c : cases) EXPECT_EQ(hostPath(c.dos, table), c.host) << c.dos;
+    for (const auto& c : cases)
+        EXPECT_EQ(hostPath(c.dos, table), c.host) << c.dos;
 }
 
 TEST_F(DriveTableTest, ExistingNamesAreFoundWhateverTheirCase) {
@@ -107,7 +112,8 @@ TEST_F(DriveTableTest, DirectoryListingShowsDosNamesAndAttributes) {
 
     auto entries = listDosDirectory(disk.string());
     std::vector<std::tuple<std::string, std::string, int, std::uint64_t>> seen;
-    for (const auto& e : entries) seen.emplace_back(e.name, e.hostName, e.attributes, e.size);
+    for (const auto& e : entries)
+        seen.emplace_back(e.name, e.hostName, e.attributes, e.size);
     const std::vector<std::tuple<std::string, std::string, int, std::uint64_t>> expected = {
         {".VERSTECKT", ".versteckt", AttributeArchive | AttributeHidden, 0},
         {"LIES.TXT", "Lies.txt", AttributeArchive, 5},

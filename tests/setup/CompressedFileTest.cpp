@@ -1,6 +1,6 @@
+#include "setup/CompressedFile.h"
 #include "Compressor.h"
 #include "ReferenceDecoder.h"
-#include "setup/CompressedFile.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +14,9 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-Bytes bytesOf(std::string_view text) { return Bytes(text.begin(), text.end()); }
+Bytes bytesOf(std::string_view text) {
+    return Bytes(text.begin(), text.end());
+}
 
 // The setup program's decoder over a whole compressed file, fed in blocks of `block` bytes.
 std::optional<Bytes> expandInMemory(const Bytes& file, std::size_t block = ExpansionBufferSize) {
@@ -51,7 +53,8 @@ void expectRoundTrip(const Bytes& data, const std::string& label) {
 Bytes randomBytes(std::mt19937& random, std::size_t size, int alphabet) {
     Bytes bytes(size);
     std::uniform_int_distribution<int> pick(0, alphabet - 1);
-    for (auto& b : bytes) b = static_cast<std::uint8_t>('a' + pick(random) * 37 % 256);
+    for (auto& b : bytes)
+        b = static_cast<std::uint8_t>('a' + pick(random) * 37 % 256);
     return bytes;
 }
 
@@ -65,7 +68,8 @@ Bytes packBits(const std::string& bits) {
 
 std::string leafBits(std::uint8_t value) {
     std::string bits = "1";
-    for (int k = 7; k >= 0; --k) bits += ((value >> k) & 1) ? '1' : '0';
+    for (int k = 7; k >= 0; --k)
+        bits += ((value >> k) & 1) ? '1' : '0';
     return bits;
 }
 
@@ -74,11 +78,14 @@ std::string leafBits(std::uint8_t value) {
 TEST(CompressedFile, VariedCorpusComesBackIdentical) {
     std::mt19937 random(7);
     Bytes all256(256);
-    for (int i = 0; i < 256; ++i) all256[i] = std::uint8_t(i);
+    for (int i = 0; i < 256; ++i)
+        all256[i] = std::uint8_t(i);
     Bytes binary = randomBytes(random, 70000, 256);
-    for (std::size_t i = 0; i < binary.size(); ++i) binary[i] = std::uint8_t(random());
+    for (std::size_t i = 0; i < binary.size(); ++i)
+        binary[i] = std::uint8_t(random());
     Bytes skewed; // code lengths far beyond the decoder's look-up table
-    for (int value = 0; value < 40; ++value) skewed.insert(skewed.end(), std::size_t(1) << (value / 2), std::uint8_t(value));
+    for (int value = 0; value < 40; ++value)
+        skewed.insert(skewed.end(), std::size_t(1) << (value / 2), std::uint8_t(value));
 
     const std::vector<std::pair<std::string, Bytes>> corpus = {
         {"text", bytesOf("Liebes Tagebuch,\r\nheute war ein sch\xF6ner Tag. Die Sonne schien.\r\n")},
@@ -88,10 +95,16 @@ TEST(CompressedFile, VariedCorpusComesBackIdentical) {
         {"one zero byte", {0x00}},
         {"repeated byte", Bytes(5000, 0xAA)},
         {"all 256 values", all256},
-        {"all 256 values twice", [&] { Bytes b = all256; b.insert(b.end(), all256.begin(), all256.end()); return b; }()},
+        {"all 256 values twice",
+         [&] {
+             Bytes b = all256;
+             b.insert(b.end(), all256.begin(), all256.end());
+             return b;
+         }()},
         {"skewed", skewed},
     };
-    for (const auto& [label, data] : corpus) expectRoundTrip(data, label);
+    for (const auto& [label, data] : corpus)
+        expectRoundTrip(data, label);
 }
 
 // Small files are where the end rules bite: codes that end in the tree's byte, a last byte full of
@@ -118,12 +131,9 @@ TEST(CompressedFile, HeaderCheck) {
         bool valid;
     };
     const std::vector<Case> cases = {
-        {headerCheckByte(3, 'E'), 'E', true},
-        {headerCheckByte(0, 0), 0, true},
-        {headerCheckByte(7, 255), 255, true},
-        {std::uint8_t(headerCheckByte(3, 'E') ^ 0x08), 'E', false},
-        {headerCheckByte(3, 'E'), 'F', false},
-        {std::uint8_t(headerCheckByte(3, 'E') ^ 0x01), 'E', false},
+        {headerCheckByte(3, 'E'), 'E', true},  {headerCheckByte(0, 0), 0, true},
+        {headerCheckByte(7, 255), 255, true},  {std::uint8_t(headerCheckByte(3, 'E') ^ 0x08), 'E', false},
+        {headerCheckByte(3, 'E'), 'F', false}, {std::uint8_t(headerCheckByte(3, 'E') ^ 0x01), 'E', false},
     };
     for (const auto& c : cases) {
         auto header = readCompressedHeader(c.first, c.second);
@@ -161,7 +171,8 @@ TEST(CompressedFile, ExpandedNames) {
         {"C:\\INST\\#", 0, std::nullopt},
         {"C:\\INST\\##", 0, std::nullopt},
     };
-    for (const auto& c : cases) EXPECT_EQ(expandedPath(c.stored, c.replacement), c.expanded) << c.stored;
+    for (const auto& c : cases)
+        EXPECT_EQ(expandedPath(c.stored, c.replacement), c.expanded) << c.stored;
 }
 
 TEST(CompressedFile, DamagedTreesAreRecognised) {
@@ -173,14 +184,16 @@ TEST(CompressedFile, DamagedTreesAreRecognised) {
 
     // A chain of 257 leaves: more than the 256 byte values allow.
     std::string bits;
-    for (int i = 0; i < 256; ++i) bits += "0" + leafBits(std::uint8_t(i));
+    for (int i = 0; i < 256; ++i)
+        bits += "0" + leafBits(std::uint8_t(i));
     bits += leafBits(0);
     Bytes large = packBits(bits);
     EXPECT_EQ(readCodeTree(large.data(), large.size(), tree), TreeStatus::TooLarge);
 
     // The same chain with 256 leaves is whole; its codes follow the tree in the same byte.
     std::string bits256;
-    for (int i = 0; i < 255; ++i) bits256 += "0" + leafBits(std::uint8_t(i));
+    for (int i = 0; i < 255; ++i)
+        bits256 += "0" + leafBits(std::uint8_t(i));
     bits256 += leafBits(255);
     Bytes whole = packBits(bits256 + "1");
     ASSERT_EQ(readCodeTree(whole.data(), whole.size(), tree), TreeStatus::Complete);
@@ -226,8 +239,14 @@ TEST(CompressedFile, StoredNames) {
         char replacement;
     };
     const std::vector<Case> cases = {
-        {"KOLIBANT.EXE", "KOLIBANT.EX#", 'E'}, {"README", "READM#", 'E'},     {"kolibant.exe", "KOLIBANT.EX#", 'E'},
-        {"a", "#", 'A'},                       {"NOTE#", "NOTE#", '#'},        {"b\xFC" "ro.txt", "B\xFCRO.TX#", 'T'},
+        {"KOLIBANT.EXE", "KOLIBANT.EX#", 'E'},
+        {"README", "READM#", 'E'},
+        {"kolibant.exe", "KOLIBANT.EX#", 'E'},
+        {"a", "#", 'A'},
+        {"NOTE#", "NOTE#", '#'},
+        {"b\xFC"
+         "ro.txt",
+         "B\xFCRO.TX#", 'T'},
     };
     for (const auto& c : cases) {
         auto stored = pressling::storedNameFor(c.name);

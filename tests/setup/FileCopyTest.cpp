@@ -1,7 +1,7 @@
+#include "setup/FileCopy.h"
 #include "Compressor.h"
 #include "platform/Ansi.h"
 #include "setup/CompressedFile.h"
-#include "setup/FileCopy.h"
 #include "setup/SetupConfig.h"
 
 #include <gtest/gtest.h>
@@ -22,7 +22,7 @@ namespace {
 
 // What the installation window would have been told.
 class RecordingEvents : public InstallationEvents {
-public:
+  public:
     void showStatus(const std::string& text) override { statuses.push_back(text); }
     void showProgress(const std::string& percentage) override { percentages.push_back(percentage); }
     bool pumpMessages() override { return ++pumps <= pumpsBeforeCancel; }
@@ -48,7 +48,7 @@ void write(const fs::path& path, std::string_view content) {
 // A disk in A: (a host directory) and the home drive C:, through a drive table of a Windows
 // directory of the test's own.
 class CopyWalk : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         root = fs::temp_directory_path() / ("lorimak-copy-" + std::to_string(::getpid()) + "-" +
                                             ::testing::UnitTest::GetInstance()->current_test_info()->name());
@@ -57,7 +57,8 @@ protected:
         home = root / "home";
         fs::create_directories(disk);
         fs::create_directories(home / "INST");
-        write(root / "windows" / "DRIVES.INI", "[Drives]\nA=" + disk.string() + "\nC=" + home.string() + "\n");
+        write(root / "windows" / "DRIVES.INI",
+              "[Drives]\nA=" + disk.string() + "\nC=" + home.string() + "\n");
         ::setenv("LORIMAK_WINDOWS_DIR", (root / "windows").c_str(), 1);
 
         resetInstallationState();
@@ -78,7 +79,8 @@ protected:
     // Stores `content` on the disk compressed, under the stored name of `name`.
     void writeCompressed(const fs::path& directory, const std::string& name, const std::string& content) {
         auto stored = pressling::storedNameFor(name);
-        auto packed = pressling::compress(std::vector<std::uint8_t>(content.begin(), content.end()), stored->replacement);
+        auto packed = pressling::compress(std::vector<std::uint8_t>(content.begin(), content.end()),
+                                          stored->replacement);
         write(directory / stored->name, std::string(packed.begin(), packed.end()));
     }
 
@@ -92,7 +94,8 @@ protected:
     std::vector<std::string> installedFiles() {
         std::vector<std::string> files;
         for (const auto& entry : fs::recursive_directory_iterator(home / "INST"))
-            if (entry.is_regular_file()) files.push_back(entry.path().lexically_relative(home / "INST").string());
+            if (entry.is_regular_file())
+                files.push_back(entry.path().lexically_relative(home / "INST").string());
         std::sort(files.begin(), files.end());
         return files;
     }
@@ -131,17 +134,20 @@ TEST_F(CopyWalk, FilesThatOnlyLookCompressedAreCopiedAsTheyAre) {
     };
     const std::vector<std::pair<std::string, std::string>> files = {
         {"DATEN.DA#", std::string("\x09\x41rest of a plain file", 22)}, // header check fails
-        {"KURZ.#", "\x08"},                                              // shorter than a header
+        {"KURZ.#", "\x08"},                                             // shorter than a header
         {"LEER.#", ""},
-        {"BAUM.TX#", std::string(1, char(headerCheckByte(0, 'T'))) + "T" + std::string(1, '\0')}, // ends in its tree
-        {"STRICH.TX#", packedWith('/')},   // the replacement would make a path
-        {"STEUER.TX#", packedWith(0x01)},  // not a file name character
-        {"..#", packedWith(0)},            // the expanded name would be ".."
+        {"BAUM.TX#",
+         std::string(1, char(headerCheckByte(0, 'T'))) + "T" + std::string(1, '\0')}, // ends in its tree
+        {"STRICH.TX#", packedWith('/')},  // the replacement would make a path
+        {"STEUER.TX#", packedWith(0x01)}, // not a file name character
+        {"..#", packedWith(0)},           // the expanded name would be ".."
     };
-    for (const auto& [name, content] : files) write(disk / name, content);
+    for (const auto& [name, content] : files)
+        write(disk / name, content);
 
     ASSERT_TRUE(runPasses());
-    for (const auto& [name, content] : files) EXPECT_EQ(contentOf(home / "INST" / name), content) << name;
+    for (const auto& [name, content] : files)
+        EXPECT_EQ(contentOf(home / "INST" / name), content) << name;
     EXPECT_EQ(installedFiles().size(), files.size());
     EXPECT_TRUE(events.errors.empty());
 }
@@ -236,7 +242,8 @@ TEST_F(CopyWalk, TimesAndPermissionsAreKeptAndReadOnlyDestinationsOverwritten) {
     ASSERT_TRUE(runPasses());
     EXPECT_EQ(contentOf(home / "INST" / "PROG"), "new program");
     for (const char* name : {"PROG", "TOOL"}) {
-        struct stat source{}, copied{};
+        struct stat source {
+        }, copied{};
         ::stat((disk / (std::string(name) == "PROG" ? "PROG" : "TOO#")).c_str(), &source);
         ASSERT_EQ(::stat((home / "INST" / name).c_str(), &copied), 0) << name;
         EXPECT_EQ(copied.st_mode & 0777, source.st_mode & 0777) << name;
@@ -282,8 +289,9 @@ TEST_F(CopyWalk, WriteProtectedSourceIsRefusedWithItsLikelyCause) {
     ::chmod((disk / "A.TXT").c_str(), 0444);
     EXPECT_FALSE(runPasses());
     ASSERT_EQ(events.errors.size(), 1u);
-    EXPECT_EQ(events.errors[0], platform::ansi("Die Datei A:\\A.TXT kann nicht gelesen werden. Mögliche Ursachen: "
-                                               "Datei versteckt, schreibgeschützt, ..."));
+    EXPECT_EQ(events.errors[0],
+              platform::ansi("Die Datei A:\\A.TXT kann nicht gelesen werden. Mögliche Ursachen: "
+                             "Datei versteckt, schreibgeschützt, ..."));
 }
 
 TEST_F(CopyWalk, InstallationDirectoryOnTheDiskIsNotCopiedIntoItself) {

@@ -16,7 +16,7 @@
 namespace {
 
 class QuietEvents : public setup::InstallationEvents {
-public:
+  public:
     void showStatus(const std::string&) override {}
     void showProgress(const std::string&) override {}
     bool pumpMessages() override { return true; }
@@ -29,7 +29,8 @@ std::vector<std::uint8_t> contentOf(int descriptor) {
     std::vector<std::uint8_t> bytes;
     std::uint8_t buffer[4096];
     ::lseek(descriptor, 0, SEEK_SET);
-    for (ssize_t n; (n = ::read(descriptor, buffer, sizeof buffer)) > 0;) bytes.insert(bytes.end(), buffer, buffer + n);
+    for (ssize_t n; (n = ::read(descriptor, buffer, sizeof buffer)) > 0;)
+        bytes.insert(bytes.end(), buffer, buffer + n);
     return bytes;
 }
 
@@ -86,7 +87,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
         // The same bits fed one byte at a time decode alike.
         setup::CodeTree tree;
-        check(setup::readCodeTree(file.data() + 2, file.size() - 2, tree) == setup::TreeStatus::Complete, "tree");
+        check(setup::readCodeTree(file.data() + 2, file.size() - 2, tree) == setup::TreeStatus::Complete,
+              "tree");
         std::vector<std::uint8_t> split;
         setup::CodeDecoder decoder(tree, file[0] & 7, [&](const std::uint8_t* p, std::size_t n) {
             split.insert(split.end(), p, p + n);
@@ -94,7 +96,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         });
         std::size_t treeEnd = 2 + tree.bytesUsed;
         if (tree.bitPosition != 0) decoder.takeTreeByte(file[treeEnd - 1], tree.bitPosition + 1);
-        for (std::size_t i = treeEnd; i < file.size(); ++i) decoder.take(&file[i], 1);
+        for (std::size_t i = treeEnd; i < file.size(); ++i)
+            decoder.take(&file[i], 1);
         decoder.finish();
         check(split == expected->bytes, "byte-wise feeding equals the reference");
     } else {

@@ -1,5 +1,5 @@
-#include "platform/Ansi.h"
 #include "setup/SetupConfig.h"
+#include "platform/Ansi.h"
 
 #include <gtest/gtest.h>
 
@@ -64,7 +64,8 @@ TEST(SetupConfig, StoredFieldsHaveLengthMarkerKeyAndPadding) {
 }
 
 TEST(SetupConfig, CopyModeIsFlatOnlyForLowerCaseF) {
-    const std::vector<std::pair<std::string, bool>> cases = {{"f", true}, {"F", false}, {" ", false}, {"x", false}};
+    const std::vector<std::pair<std::string, bool>> cases = {
+        {"f", true}, {"F", false}, {" ", false}, {"x", false}};
     for (const auto& [value, flat] : cases) {
         load({{'2', value}});
         EXPECT_EQ(FlatCopy, flat) << value;
@@ -83,10 +84,22 @@ TEST(SetupConfig, DiskCountFallsBackToOne) {
 }
 
 TEST(SetupConfig, TrimmingRemovesPaddingAndTurnsBackslashNIntoLineBreaks) {
-    EXPECT_EQ(trimField("\xE1\xE2\xE3" "3" "  Titel  mit Blanks   "), "  Titel  mit Blanks");
-    EXPECT_EQ(trimField("\xE1\xE2\xE3" "3" "     "), "");
-    EXPECT_EQ(trimField("\xE1\xE2\xE3" "3" "a\\nb\\n\\n"), "a\r\nb\r\n\r\n");
-    EXPECT_EQ(trimField("\xE1\xE2\xE3" "3" "\\\\nx"), "\\\r\nx");
+    EXPECT_EQ(trimField("\xE1\xE2\xE3"
+                        "3"
+                        "  Titel  mit Blanks   "),
+              "  Titel  mit Blanks");
+    EXPECT_EQ(trimField("\xE1\xE2\xE3"
+                        "3"
+                        "     "),
+              "");
+    EXPECT_EQ(trimField("\xE1\xE2\xE3"
+                        "3"
+                        "a\\nb\\n\\n"),
+              "a\r\nb\r\n\r\n");
+    EXPECT_EQ(trimField("\xE1\xE2\xE3"
+                        "3"
+                        "\\\\nx"),
+              "\\\r\nx");
     EXPECT_EQ(trimField("\xE1\xE2"), "");
 
     load({{'3', "Setup\\nTeil 2"}, {'6', "Gruppe\\nZwei"}, {'7', "a.exe(Erste\\nZeile)"}});
@@ -112,7 +125,7 @@ TEST(SetupConfig, GroupNameAndItsFileName) {
     };
     const std::vector<Case> cases = {
         {"Mein Büro-Paket 2", "Mein B\xFCro-Paket 2 ", "MeinBroP"}, // 17 characters
-        {"12345678901234567", "12345678901234567 ", "12345678"}, // 17 characters get a blank
+        {"12345678901234567", "12345678901234567 ", "12345678"},    // 17 characters get a blank
         {"1234567890123456", "1234567890123456", "12345678"},
         {"123456789012345678", "123456789012345678", "12345678"},
         {"A-B_C", "A-B_C", "ABC"},
@@ -142,7 +155,7 @@ TEST(SetupConfig, ProgramList) {
         {"a;;b", {{"A.EXE", "A"}, {".EXE", ""}, {"B.EXE", "B"}}},
         {"readme.txt(Lies mich);x.y.z", {{"README.TXT", "Lies mich"}, {"X.Y.Z", "X"}}},
         {"a(b;c)", {{"A.EXE", "b;c"}, {"C).EXE", "C)"}}}, // a title holding ";" splits the rest oddly
-        {"a(offen", {{"A.EXE", "A"}}},                     // no ")": the title is the name
+        {"a(offen", {{"A.EXE", "A"}}},                    // no ")": the title is the name
     };
     for (const auto& c : cases) {
         load({{'7', c.text}});

@@ -29,7 +29,8 @@ RunResult run(const std::string& commandLine) {
     std::FILE* pipe = ::popen((commandLine + " 2>&1").c_str(), "r");
     if (!pipe) return result;
     std::array<char, 4096> buffer;
-    while (auto n = std::fread(buffer.data(), 1, buffer.size(), pipe)) result.output.append(buffer.data(), n);
+    while (auto n = std::fread(buffer.data(), 1, buffer.size(), pipe))
+        result.output.append(buffer.data(), n);
     int status = ::pclose(pipe);
     result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return result;
@@ -37,7 +38,8 @@ RunResult run(const std::string& commandLine) {
 
 std::string quoted(const std::string& word) {
     std::string out = "'";
-    for (char c : word) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    for (char c : word)
+        out += c == '\'' ? std::string("'\\''") : std::string(1, c);
     return out + "'";
 }
 
@@ -47,7 +49,7 @@ std::vector<unsigned char> bytesOf(const fs::path& path) {
 }
 
 class Tools : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         dir = fs::temp_directory_path() / ("lorimak-tools-" + std::to_string(::getpid()) + "-" +
                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
@@ -65,8 +67,9 @@ const std::string Pressling = quoted(PRESSLING_PROGRAM);
 
 TEST_F(Tools, ConfiguredSetupProgramReportsItsNewValues) {
     auto configured = dir / "setup";
-    auto result = run(Configurator + " set " + quoted(SETUP_PROGRAM) + " " + quoted(configured) +
-                      " 2=s 1=3 3='Mein Büro-Paket' 6='Büro\\nGruppe' 7='a.exe;b.hlp(Hilfe)' B=DISK\\&n C='nach.exe /q'");
+    auto result = run(
+        Configurator + " set " + quoted(SETUP_PROGRAM) + " " + quoted(configured) +
+        " 2=s 1=3 3='Mein Büro-Paket' 6='Büro\\nGruppe' 7='a.exe;b.hlp(Hilfe)' B=DISK\\&n C='nach.exe /q'");
     ASSERT_EQ(result.status, 0) << result.output;
 
     auto image = bytesOf(configured);
@@ -90,7 +93,8 @@ TEST_F(Tools, ConfiguredSetupProgramReportsItsNewValues) {
 
     // Only the values of the changed fields differ; marker, key and length bytes stay.
     std::size_t differing = 0;
-    for (std::size_t i = 0; i < image.size(); ++i) differing += image[i] != original[i];
+    for (std::size_t i = 0; i < image.size(); ++i)
+        differing += image[i] != original[i];
     EXPECT_GT(differing, 0u);
     auto before = locateSetupFields(original);
     EXPECT_EQ(before.locations->offsets, located.locations->offsets);
@@ -103,7 +107,8 @@ TEST_F(Tools, ConfiguredSetupProgramReportsItsNewValues) {
 
     auto shown = run(Configurator + " show " + quoted(configured));
     EXPECT_EQ(shown.status, 0);
-    EXPECT_NE(shown.output.find("3  Titel                  \"Mein Büro-Paket\""), std::string::npos) << shown.output;
+    EXPECT_NE(shown.output.find("3  Titel                  \"Mein Büro-Paket\""), std::string::npos)
+        << shown.output;
     EXPECT_NE(shown.output.find("1  Disketten-Anzahl       \"03\""), std::string::npos) << shown.output;
 }
 
@@ -123,7 +128,8 @@ TEST_F(Tools, ConfiguratorRefusesWhatDoesNotFit) {
         {"3=Gruß €uro ✓", "Windows-1252 cannot hold"},
     };
     for (const auto& c : cases) {
-        auto result = run(Configurator + " set " + quoted(SETUP_PROGRAM) + " " + quoted(out) + " " + quoted(c.assignment));
+        auto result = run(Configurator + " set " + quoted(SETUP_PROGRAM) + " " + quoted(out) + " " +
+                          quoted(c.assignment));
         EXPECT_EQ(result.status, 2) << c.assignment;
         EXPECT_NE(result.output.find(c.message), std::string::npos) << c.assignment << ": " << result.output;
         EXPECT_FALSE(fs::exists(out)) << c.assignment;
@@ -149,21 +155,28 @@ TEST_F(Tools, PresslingRoundTripThroughItsCommandLine) {
     fs::create_directories(packed);
     fs::create_directories(out);
     std::string all;
-    for (int i = 0; i < 256; ++i) all += char(i);
+    for (int i = 0; i < 256; ++i)
+        all += char(i);
     const std::vector<std::pair<std::string, std::string>> files = {
-        {"kolibant.exe", all + all + "program"}, {"README", "Lies mich\r\n"}, {"leer.txt", ""}, {"eins", "1"},
+        {"kolibant.exe", all + all + "program"},
+        {"README", "Lies mich\r\n"},
+        {"leer.txt", ""},
+        {"eins", "1"},
         {"b\xC3\xBCro.dat", std::string(999, 'z')}};
-    for (const auto& [name, content] : files) std::ofstream(in / name, std::ios::binary) << content;
+    for (const auto& [name, content] : files)
+        std::ofstream(in / name, std::ios::binary) << content;
 
     std::string names;
-    for (const auto& [name, content] : files) names += " " + quoted(in / name);
+    for (const auto& [name, content] : files)
+        names += " " + quoted(in / name);
     auto compressed = run(Pressling + " -o " + quoted(packed) + names);
     ASSERT_EQ(compressed.status, 0) << compressed.output;
     EXPECT_TRUE(fs::exists(packed / "KOLIBANT.EX#"));
     EXPECT_TRUE(fs::exists(packed / "READM#"));
 
     std::string stored;
-    for (const auto& entry : fs::directory_iterator(packed)) stored += " " + quoted(entry.path());
+    for (const auto& entry : fs::directory_iterator(packed))
+        stored += " " + quoted(entry.path());
     auto expanded = run(Pressling + " -d -o " + quoted(out) + stored);
     ASSERT_EQ(expanded.status, 0) << expanded.output;
     for (const auto& [name, content] : files) {

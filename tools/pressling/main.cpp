@@ -37,7 +37,7 @@ const char* const Usage =
 
 // Reports to the terminal what the setup program shows in its window.
 class TerminalEvents : public setup::InstallationEvents {
-public:
+  public:
     void showStatus(const std::string&) override {}
     void showProgress(const std::string&) override {}
     bool pumpMessages() override { return true; }
@@ -54,7 +54,7 @@ std::filesystem::path outputDirectory(const std::string& option, const std::file
 
 bool compressOne(const std::filesystem::path& file, const std::string& outputOption) {
     std::ifstream in(file, std::ios::binary);
-    struct stat info{};
+    struct stat info {};
     if (!in || ::stat(file.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
         std::fprintf(stderr, "pressling: cannot read %s\n", file.c_str());
         return false;
@@ -67,7 +67,8 @@ bool compressOne(const std::filesystem::path& file, const std::string& outputOpt
     auto ansiName = platform::utf8ToAnsi(file.filename().string());
     auto stored = ansiName ? pressling::storedNameFor(*ansiName) : std::nullopt;
     if (!stored) {
-        std::fprintf(stderr, "pressling: the name of %s cannot be stored (Windows-1252 names only)\n", file.c_str());
+        std::fprintf(stderr, "pressling: the name of %s cannot be stored (Windows-1252 names only)\n",
+                     file.c_str());
         return false;
     }
     auto target = outputDirectory(outputOption, file) / platform::ansiToUtf8(stored->name);
@@ -96,7 +97,8 @@ bool expandOne(const std::filesystem::path& file, const std::string& outputOptio
     auto source = platform::utf8ToAnsi(file.string());
     auto destination = platform::utf8ToAnsi((outputDirectory(outputOption, file) / file.filename()).string());
     if (!source || !destination) {
-        std::fprintf(stderr, "pressling: the name of %s cannot be expanded (Windows-1252 names only)\n", file.c_str());
+        std::fprintf(stderr, "pressling: the name of %s cannot be expanded (Windows-1252 names only)\n",
+                     file.c_str());
         return false;
     }
     TerminalEvents events;
@@ -163,6 +165,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     bool allDone = true;
-    for (const auto& file : files) allDone &= expand ? expandOne(file, outputOption) : compressOne(file, outputOption);
+    for (const auto& file : files)
+        allDone &= expand ? expandOne(file, outputOption) : compressOne(file, outputOption);
     return allDone ? 0 : 1;
 }

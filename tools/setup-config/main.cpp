@@ -54,12 +54,13 @@ bool readImage(const std::string& path, std::vector<unsigned char>& image) {
 }
 
 // The record's fields in the file, or a message on stderr.
-std::optional<setup::FieldLocations> locate(const std::string& path, const std::vector<unsigned char>& image) {
+std::optional<setup::FieldLocations> locate(const std::string& path,
+                                            const std::vector<unsigned char>& image) {
     auto located = setup::locateSetupFields(image);
     if (located.locations) return located.locations;
     if (located.error == setup::LocateError::Missing)
-        std::fprintf(stderr, "setup-config: %s has no field %c: it is not a setup program file\n", path.c_str(),
-                     located.failedKey);
+        std::fprintf(stderr, "setup-config: %s has no field %c: it is not a setup program file\n",
+                     path.c_str(), located.failedKey);
     else
         std::fprintf(stderr, "setup-config: %s holds field %c more than once; it cannot tell which to use\n",
                      path.c_str(), located.failedKey);
@@ -77,7 +78,8 @@ int show(const std::string& path) {
     auto record = setup::readSetupRecord(image, *locations);
     for (std::size_t i = 0; i < setup::SetupFields.size(); ++i) {
         std::string value = record[i].substr(4);
-        while (!value.empty() && value.back() == ' ') value.pop_back();
+        while (!value.empty() && value.back() == ' ')
+            value.pop_back();
         std::printf("%c  %-22s \"%s\"\n", setup::SetupFields[i].key, setup::SetupFields[i].label,
                     platform::ansiToUtf8(value).c_str());
     }
@@ -85,15 +87,18 @@ int show(const std::string& path) {
 }
 
 // The stored value of one assignment, or a message.
-std::optional<std::string> storedValue(const setup::SetupFieldInfo& field, const std::string& utf8, std::string& error) {
+std::optional<std::string> storedValue(const setup::SetupFieldInfo& field, const std::string& utf8,
+                                       std::string& error) {
     auto value = platform::utf8ToAnsi(utf8);
     if (!value) {
-        error = std::string("the value of field ") + field.key + " holds a character that Windows-1252 cannot hold";
+        error = std::string("the value of field ") + field.key +
+                " holds a character that Windows-1252 cannot hold";
         return std::nullopt;
     }
     if (field.key == '1') {
         // The setup program reads the whole field as a number, so a single digit gets a leading zero.
-        bool digits = !value->empty() && value->size() <= 2 && value->find_first_not_of("0123456789") == std::string::npos;
+        bool digits = !value->empty() && value->size() <= 2 &&
+                      value->find_first_not_of("0123456789") == std::string::npos;
         if (!digits || std::stoi(*value) < 1) {
             error = "field 1 (Disketten-Anzahl) takes a number from 1 to 99, not \"" + utf8 + "\"";
             return std::nullopt;
@@ -125,7 +130,7 @@ int set(const std::string& path, const std::string& outPath, const std::vector<s
     }
 
     std::vector<unsigned char> image;
-    struct stat info{};
+    struct stat info {};
     if (!readImage(path, image) || ::stat(path.c_str(), &info) != 0) {
         std::fprintf(stderr, "setup-config: cannot read %s\n", path.c_str());
         return ExitFileError;
@@ -135,7 +140,8 @@ int set(const std::string& path, const std::string& outPath, const std::vector<s
     for (std::size_t i = 0; i < setup::SetupFields.size(); ++i) {
         auto value = values.find(setup::SetupFields[i].key);
         if (value == values.end()) continue;
-        std::copy(value->second.begin(), value->second.end(), image.begin() + std::ptrdiff_t(locations->offsets[i] + 5));
+        std::copy(value->second.begin(), value->second.end(),
+                  image.begin() + std::ptrdiff_t(locations->offsets[i] + 5));
     }
 
     std::string temporary = outPath + ".setup-config.tmp";
@@ -161,8 +167,10 @@ int main(int argc, char** argv) {
     }
     if (arguments.size() == 2 && arguments[0] == "show") return show(arguments[1]);
     if (arguments.size() >= 4 && arguments[0] == "set")
-        return set(arguments[1], arguments[2], std::vector<std::string>(arguments.begin() + 3, arguments.end()));
-    if (!arguments.empty() && arguments[0] == "set") return usageError("set needs FILE, OUT and at least one KEY=VALUE");
+        return set(arguments[1], arguments[2],
+                   std::vector<std::string>(arguments.begin() + 3, arguments.end()));
+    if (!arguments.empty() && arguments[0] == "set")
+        return usageError("set needs FILE, OUT and at least one KEY=VALUE");
     if (!arguments.empty() && arguments[0] == "show") return usageError("show needs exactly one FILE");
     return usageError(arguments.empty() ? "no command given" : "unknown command \"" + arguments[0] + "\"");
 }
