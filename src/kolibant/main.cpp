@@ -1,0 +1,4 @@
+// The diary program.
+#include "shell/MainWindow.h"
+
+int main(int argc, char** argv) { return WinMain(argc, argv); }

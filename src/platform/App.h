@@ -1,0 +1,11 @@
+// The application object: created once by each program's main and by GUI tests.
+#pragma once
+
+namespace platform {
+
+// Creates the toolkit's application object (idempotent). Call before any window is made.
+void InitApplication(int& argc, char** argv);
+// Delivers pending events (tests use it to let paints and timers happen).
+void ProcessEvents();
+
+} // namespace platform

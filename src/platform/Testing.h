@@ -1,0 +1,65 @@
+// The headless test driver: dialogs opened by template and acted on by id, message boxes and
+// nested dialogs answered from a script, and a record of what was shown.
+#pragma once
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/Window.h"
+
+namespace platform::testing {
+
+// In scripted mode no window waits for a person: message boxes take queued answers (else their
+// first button) and every dialog opened with DialogBox runs its queued script (else it ends with 0).
+void SetScriptedMode(bool on);
+bool ScriptedMode();
+
+struct ShownMessageBox {
+    std::string text;    // ANSI
+    std::string caption; // ANSI
+    unsigned flags = 0;
+    int answer = 0;
+};
+void QueueMessageBoxAnswer(int answer);
+const std::vector<ShownMessageBox>& ShownMessageBoxes();
+
+// The next DialogBox of `name` runs `script` after its initialisation; when the script returns
+// and the dialog is still open, it ends with 0.
+void QueueDialogScript(std::string name, std::function<void(Window&)> script);
+
+struct DialogRun {
+    std::string name;
+    int endCode = 0;
+};
+// Every DialogBox run so far, with its end code.
+const std::vector<DialogRun>& DialogRuns();
+
+struct HelpRequest {
+    std::string file;
+    int command = 0;
+    uint32_t data = 0;
+    int result = 0;
+};
+const std::vector<HelpRequest>& HelpRequests();
+
+// Forgets queued answers and scripts and clears the records.
+void Reset();
+
+// A dialog opened without a modal loop, so a test can act on it step by step.
+class OpenDialog {
+public:
+    OpenDialog(std::string_view name, WindowProc proc, Window* owner = nullptr);
+    ~OpenDialog();
+    Window& window();
+    Window* operator->() { return &window(); }
+    bool ended() const;
+    int endCode() const;
+
+private:
+    struct State;
+    std::unique_ptr<State> state_;
+};
+
+} // namespace platform::testing

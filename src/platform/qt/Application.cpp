@@ -1,0 +1,172 @@
+#include <QApplication>
+#include <QFontDatabase>
+#include <QKeyEvent>
+#include <QPointer>
+#include <QScreen>
+#include <QTimer>
+
+#include "Bridge.h"
+#include "TestingState.h"
+#include "WindowImpl.h"
+#include "platform/App.h"
+#include "platform/Window.h"
+
+namespace platform {
+namespace qt {
+namespace {
+
+bool quitRequested = false;
+int quitCode = 0;
+
+int virtualKeyOf(int qtKey) {
+    if (qtKey >= Qt::Key_F1 && qtKey <= Qt::Key_F12) return VK_F1 + (qtKey - Qt::Key_F1);
+    switch (qtKey) {
+    case Qt::Key_Backspace: return VK_BACK;
+    case Qt::Key_Tab: return VK_TAB;
+    case Qt::Key_Return:
+    case Qt::Key_Enter: return VK_RETURN;
+    case Qt::Key_Escape: return VK_ESCAPE;
+    case Qt::Key_Space: return VK_SPACE;
+    case Qt::Key_PageUp: return VK_PRIOR;
+    case Qt::Key_PageDown: return VK_NEXT;
+    case Qt::Key_End: return VK_END;
+    case Qt::Key_Home: return VK_HOME;
+    case Qt::Key_Left: return VK_LEFT;
+    case Qt::Key_Up: return VK_UP;
+    case Qt::Key_Right: return VK_RIGHT;
+    case Qt::Key_Down: return VK_DOWN;
+    case Qt::Key_Insert: return VK_INSERT;
+    case Qt::Key_Delete: return VK_DELETE;
+    default: return (qtKey >= 0x20 && qtKey < 0x7F) ? qtKey : 0;
+    }
+}
+
+// The character a key types, as the keyboard driver would deliver it: Ctrl with a letter gives
+// the control code, Enter 13, Backspace 8.
+int characterOf(const QKeyEvent& event) {
+    int key = event.key();
+    bool control = event.modifiers() & Qt::ControlModifier;
+    if (control && key >= Qt::Key_A && key <= Qt::Key_Z) return key - Qt::Key_A + 1;
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) return 13;
+    if (key == Qt::Key_Backspace) return 8;
+    if (key == Qt::Key_Escape) return 27;
+    if (key == Qt::Key_Tab) return 9;
+    QString text = event.text();
+    if (text.size() == 1 && text[0].isPrint() && !control) {
+        auto byte = fromQString(text);
+        return byte.empty() ? 0 : static_cast<unsigned char>(byte[0]);
+    }
+    return 0;
+}
+
+// Accelerators of the main window act while no dialog is open.
+class AcceleratorFilter : public QObject {
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::KeyPress) return false;
+        WindowImpl* main = mainWindow();
+        auto* widget = qobject_cast<QWidget*>(watched);
+        if (!main || !widget || !main->top() || widget->window() != main->top()) return false;
+        if (QApplication::activeModalWidget() || main->modalRunning) return false;
+        auto* key = static_cast<QKeyEvent*>(event);
+        KeyPress press;
+        press.virtualKey = virtualKeyOf(key->key());
+        press.character = characterOf(*key);
+        press.shift = key->modifiers() & Qt::ShiftModifier;
+        press.control = key->modifiers() & Qt::ControlModifier;
+        press.alt = key->modifiers() & Qt::AltModifier;
+        return main->handleAcceleratorKey(press);
+    }
+};
+
+int runningDialogs = 0;
+
+} // namespace
+} // namespace qt
+
+void InitApplication(int& argc, char** argv) {
+    if (QApplication::instance()) return;
+    new QApplication(argc, argv);
+    QApplication::setStyle(QStringLiteral("Fusion"));
+    qApp->installEventFilter(new qt::AcceleratorFilter);
+}
+
+void ProcessEvents() {
+    QApplication::sendPostedEvents();
+    QApplication::processEvents(QEventLoop::AllEvents, 50);
+}
+
+Window* CreateMainWindow(const MainWindowSpec& spec, WindowProc proc) {
+    auto* impl = new qt::WindowImpl(qt::WindowImpl::Kind::Main, std::string(spec.className), proc, nullptr);
+    impl->buildMain(spec);
+    if (!impl->top()) {
+        delete impl;
+        return nullptr;
+    }
+    return impl;
+}
+
+void SetAcceleratorTable(Window& window, std::span<const Accelerator> table) {
+    qt::implOf(&window)->accelerators.assign(table.begin(), table.end());
+}
+
+void ShowMainWindow(Window& window) {
+    if (QWidget* top = qt::implOf(&window)->top()) top->show();
+}
+
+int RunMessageLoop() {
+    if (!qt::quitRequested) QApplication::exec();
+    return qt::quitCode;
+}
+
+void PostQuitMessage(int code) {
+    qt::quitRequested = true;
+    qt::quitCode = code;
+    QApplication::exit(code);
+}
+
+Size ScreenSize() {
+    QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen) return {640, 480};
+    return {screen->size().width(), screen->size().height()};
+}
+
+int DialogBox(std::string_view name, Window* owner, WindowProc proc) {
+    const DialogTemplate* dialogTemplate = FindDialogTemplate(name);
+    if (!dialogTemplate || !proc) return -1;
+    auto* ownerImpl = owner ? qt::implOf(owner) : nullptr;
+    auto impl = std::make_unique<qt::WindowImpl>(qt::WindowImpl::Kind::Dialog, std::string(name), proc, ownerImpl);
+    impl->buildDialog(*dialogTemplate);
+    impl->send({MessageKind::Init});
+    auto& state = qt::scripted();
+    std::function<void(Window&)> script;
+    if (state.on) {
+        auto& queue = state.dialogScripts[std::string(name)];
+        if (!queue.empty()) {
+            script = std::move(queue.front());
+            queue.pop_front();
+        }
+    }
+    bool ownerWasModal = ownerImpl ? std::exchange(ownerImpl->modalRunning, true) : false;
+    ++qt::runningDialogs;
+    if (!impl->ended()) {
+        impl->modalRunning = true;
+        auto* dialog = static_cast<QDialog*>(impl->top());
+        if (state.on) {
+            qt::WindowImpl* raw = impl.get();
+            QTimer::singleShot(0, dialog, [raw, script] {
+                if (script) script(*raw);
+                if (!raw->ended()) raw->EndDialog(0);
+            });
+        }
+        dialog->exec();
+        impl->modalRunning = false;
+    }
+    --qt::runningDialogs;
+    if (ownerImpl) ownerImpl->modalRunning = ownerWasModal;
+    int code = impl->endCode();
+    if (state.on) state.dialogRuns.push_back({std::string(name), code});
+    return code;
+}
+
+} // namespace platform

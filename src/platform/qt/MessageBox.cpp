@@ -1,0 +1,64 @@
+#include "platform/MessageBox.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+
+#include "Bridge.h"
+#include "TestingState.h"
+#include "WindowImpl.h"
+
+namespace platform {
+
+int MessageBox(Window* owner, std::string_view text, std::string_view caption, unsigned flags) {
+    unsigned buttons = flags & 0x0F;
+    auto& state = qt::scripted();
+    if (state.on) {
+        int answer = buttons == MB_YESNO ? IDYES : IDOK;
+        if (!state.messageBoxAnswers.empty()) {
+            answer = state.messageBoxAnswers.front();
+            state.messageBoxAnswers.pop_front();
+        }
+        state.shownMessageBoxes.push_back({std::string(text), std::string(caption), flags, answer});
+        return answer;
+    }
+    QWidget* parent = owner ? qt::implOf(owner)->top() : QApplication::activeWindow();
+    QMessageBox box(parent);
+    box.setWindowTitle(qt::toQString(caption));
+    box.setText(qt::toQString(text));
+    switch (flags & 0xF0) {
+    case MB_ICONHAND: box.setIcon(QMessageBox::Critical); break;
+    case MB_ICONQUESTION: box.setIcon(QMessageBox::Question); break;
+    case MB_ICONEXCLAMATION: box.setIcon(QMessageBox::Warning); break;
+    case MB_ICONINFORMATION: box.setIcon(QMessageBox::Information); break;
+    default: break;
+    }
+    QPushButton* yes = nullptr;
+    QPushButton* no = nullptr;
+    QPushButton* ok = nullptr;
+    QPushButton* cancel = nullptr;
+    if (buttons == MB_YESNO) {
+        yes = box.addButton(QStringLiteral("&Ja"), QMessageBox::YesRole);
+        no = box.addButton(QStringLiteral("&Nein"), QMessageBox::NoRole);
+        box.setDefaultButton(yes);
+        box.setEscapeButton(no);
+    } else {
+        ok = box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
+        box.setDefaultButton(ok);
+        if (buttons == MB_OKCANCEL) {
+            cancel = box.addButton(QStringLiteral("Abbrechen"), QMessageBox::RejectRole);
+            box.setEscapeButton(cancel);
+        } else {
+            box.setEscapeButton(ok);
+        }
+    }
+    box.exec();
+    auto* clicked = box.clickedButton();
+    if (buttons == MB_YESNO) return clicked == yes ? IDYES : IDNO;
+    if (buttons == MB_OKCANCEL) return clicked == ok ? IDOK : IDCANCEL;
+    return IDOK;
+}
+
+void MessageBeep() { QApplication::beep(); }
+
+} // namespace platform

@@ -1,0 +1,113 @@
+// Widget classes behind windows and controls (internal to the layer).
+#pragma once
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMainWindow>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QStyledItemDelegate>
+#include <QValidator>
+
+namespace platform::qt {
+
+class WindowImpl;
+
+class DialogWidget : public QDialog {
+public:
+    DialogWidget(WindowImpl* impl, QWidget* parent, Qt::WindowFlags flags);
+    void detach() { impl_ = nullptr; }
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+    void closeEvent(QCloseEvent*) override;
+    void keyPressEvent(QKeyEvent*) override;
+    void timerEvent(QTimerEvent*) override;
+    void changeEvent(QEvent*) override;
+    void reject() override;
+
+private:
+    WindowImpl* impl_;
+};
+
+class MainWidget : public QMainWindow {
+public:
+    explicit MainWidget(WindowImpl* impl);
+    void detach() { impl_ = nullptr; }
+
+protected:
+    void closeEvent(QCloseEvent*) override;
+    void timerEvent(QTimerEvent*) override;
+
+private:
+    WindowImpl* impl_;
+};
+
+class SurfaceWidget : public QWidget {
+public:
+    SurfaceWidget(WindowImpl* impl, QWidget* parent);
+    void detach() { impl_ = nullptr; }
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+
+private:
+    WindowImpl* impl_;
+};
+
+class OwnerDrawButton : public QPushButton {
+public:
+    OwnerDrawButton(WindowImpl* impl, int id, QWidget* parent);
+    void detach() { impl_ = nullptr; }
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+
+private:
+    WindowImpl* impl_;
+    int id_;
+};
+
+// Refuses characters that Windows-1252 cannot hold; optionally turns input to upper case.
+class AnsiValidator : public QValidator {
+public:
+    AnsiValidator(bool upperCase, QObject* parent) : QValidator(parent), upperCase_(upperCase) {}
+    State validate(QString& input, int& pos) const override;
+
+private:
+    bool upperCase_;
+};
+
+class MultiLineEdit : public QPlainTextEdit {
+public:
+    MultiLineEdit(WindowImpl* impl, bool wantReturn, QWidget* parent);
+    void detach() { impl_ = nullptr; }
+    int limit = 0; // characters, line breaks counting two; 0: none
+    // Inserts text as typed or pasted: cut to the limit, refused when not ANSI.
+    void insertAsUser(const QString& text);
+    int windowsLength() const;
+
+protected:
+    void keyPressEvent(QKeyEvent*) override;
+    void insertFromMimeData(const QMimeData* source) override;
+
+private:
+    WindowImpl* impl_;
+    bool wantReturn_;
+};
+
+// Draws list items with '\t' columns at the list's tab stops.
+class TabStopDelegate : public QStyledItemDelegate {
+public:
+    TabStopDelegate(const std::vector<int>* tabStops, QObject* parent)
+        : QStyledItemDelegate(parent), tabStops_(tabStops) {}
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+
+private:
+    const std::vector<int>* tabStops_;
+};
+
+} // namespace platform::qt

@@ -1,0 +1,2 @@
+// Keeps the picture resource library non-empty.
+namespace resources { int picturesAnchor = 0; }

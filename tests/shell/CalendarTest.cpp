@@ -1,0 +1,132 @@
+#include <gtest/gtest.h>
+
+#include "platform/FileSearch.h"
+#include "shell/Calendar.h"
+
+namespace {
+
+TEST(Calendar, ValidateDateAcceptsOnlyRealDatesFrom1950) {
+    struct Case {
+        int day, month, year, expected;
+    } cases[] = {
+        {29, 2, 1996, 0},  {29, 2, 1995, -1}, {31, 4, 1994, -1}, {1, 1, 1949, -1}, {1, 13, 1994, -1},
+        {0, 5, 1994, -1},  {1, 0, 1994, -1},  {29, 2, 2000, 0},  {29, 2, 2100, -1}, {31, 12, 2026, 0},
+        {1, 1, 1950, 0},   {32, 1, 1994, -1},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ValidateDate(c.day, c.month, c.year), c.expected) << c.day << "." << c.month << "." << c.year;
+}
+
+TEST(Calendar, StepsAcrossMonthAndYearEnds) {
+    struct Case {
+        DayDate from;
+        bool forward;
+        DayDate to;
+    } cases[] = {
+        {{28, 2, 96}, true, {29, 2, 96}},   {{28, 2, 95}, true, {1, 3, 95}},
+        {{31, 12, 99}, true, {1, 1, 100}},  {{1, 3, 96}, false, {29, 2, 96}},
+        {{1, 1, 94}, false, {31, 12, 93}},  {{1, 1, 100}, false, {31, 12, 99}},
+        {{31, 12, 126}, true, {1, 1, 127}}, {{1, 3, 100}, false, {29, 2, 100}},
+    };
+    for (const auto& c : cases) {
+        CurrentDay = c.from;
+        c.forward ? NextDay() : PreviousDay();
+        EXPECT_EQ(CurrentDay.day, c.to.day);
+        EXPECT_EQ(CurrentDay.month, c.to.month);
+        EXPECT_EQ(CurrentDay.year, c.to.year);
+    }
+}
+
+TEST(Calendar, NamesWeekdaysInGerman) {
+    struct Case {
+        int day, month, year;
+        const char* name;
+    } cases[] = {{5, 3, 1994, "Samstag"}, {1, 1, 1950, "Sonntag"}, {16, 12, 2026, "Mittwoch"}, {29, 2, 2000, "Dienstag"}};
+    for (const auto& c : cases) {
+        std::string text = "x";
+        AppendWeekdayName(c.day, c.month, c.year, text);
+        EXPECT_EQ(text, std::string("x") + c.name);
+    }
+    std::string untouched;
+    AppendWeekdayName(0, 13, 1994, untouched);
+    EXPECT_EQ(untouched, "");
+}
+
+TEST(Calendar, TwoDigitTextsShowTheYearModulo100) {
+    std::string text;
+    AppendTwoDigits(5, text);
+    AppendTwoDigits(12, text);
+    AppendTwoDigitYear(126, text);
+    AppendTwoDigitYear(100, text);
+    AppendTwoDigitYear(94, text);
+    EXPECT_EQ(text, "0512260094");
+}
+
+TEST(Calendar, BuildsMonthFileNamesWithTheStoredYear) {
+    struct Case {
+        DayDate day;
+        const char* diary;
+        const char* points;
+    } cases[] = {
+        {{5, 3, 94}, "DI0394.DI", "DI0394.PS"},
+        {{1, 1, 100}, "DI01100.DI", "DI01100.PS"},
+        {{16, 12, 126}, "DI12126.DI", "DI12126.PS"},
+    };
+    for (const auto& c : cases) {
+        CurrentDay = c.day;
+        BuildMonthFileNames();
+        EXPECT_EQ(DiaryFileName, c.diary);
+        EXPECT_EQ(PointsFileName, c.points);
+    }
+}
+
+TEST(Calendar, GoToTodayTakesTheStartDate) {
+    platform::setFixedToday(platform::SystemDate{16, 12, 2026, 3});
+    ReadStartDate();
+    CurrentDay = {5, 3, 94};
+    GoToToday();
+    EXPECT_EQ(CurrentDay.day, 16);
+    EXPECT_EQ(CurrentDay.month, 12);
+    EXPECT_EQ(CurrentDay.year, 126);
+    platform::setFixedToday(std::nullopt);
+}
+
+TEST(MonthFileNames, SearchesFindTwoAndThreeDigitYears) {
+    auto patterns = AllMonthFilePatterns("DI");
+    auto matchesAny = [&](const char* name) {
+        for (const auto& p : patterns)
+            if (platform::matchesDosPattern(p, name)) return true;
+        return false;
+    };
+    EXPECT_TRUE(matchesAny("DI0394.DI"));
+    EXPECT_TRUE(matchesAny("DI12126.DI"));
+    EXPECT_TRUE(matchesAny("di12126.di"));
+    EXPECT_FALSE(matchesAny("DI0394.PS"));
+    EXPECT_FALSE(matchesAny("DI0394.SI"));
+    EXPECT_TRUE(platform::matchesDosPattern(YearFilePattern(126, "DI"), "DI05126.DI"));
+    EXPECT_FALSE(platform::matchesDosPattern(YearFilePattern(126, "DI"), "DI0526.DI"));
+    EXPECT_TRUE(platform::matchesDosPattern(YearFilePattern(94, "PS"), "DI1194.PS"));
+}
+
+TEST(MonthFileNames, ParsingRefusesWhatIsNotAMonthFile) {
+    struct Case {
+        const char* name;
+        bool valid;
+        int month, year;
+    } cases[] = {
+        {"DI0394.DI", true, 3, 94},  {"DI12126.DI", true, 12, 126}, {"di0101.di", true, 1, 1},
+        {"DI1394.DI", false, 0, 0},  {"DI0094.DI", false, 0, 0},     {"DI03945.PS", false, 0, 0},
+        {"DI039.DI", false, 0, 0},   {"DI03a4.DI", false, 0, 0},     {"XX0394.DI", false, 0, 0},
+        {"DI031234.DI", false, 0, 0},
+    };
+    for (const auto& c : cases) {
+        auto parsed = ParseMonthFileName(c.name, "DI");
+        ASSERT_EQ(parsed.has_value(), c.valid) << c.name;
+        if (parsed) {
+            EXPECT_EQ(parsed->month, c.month);
+            EXPECT_EQ(parsed->storedYear, c.year);
+        }
+    }
+}
+
+} // namespace

@@ -1,0 +1,176 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "DiaryTestSupport.h"
+#include "platform/Ansi.h"
+#include "platform/App.h"
+#include "platform/MessageBox.h"
+#include "shell/Calendar.h"
+#include "shell/MainWindow.h"
+#include "shell/Settings.h"
+
+using platform::testing::OpenDialog;
+using platform::testing::ShownMessageBoxes;
+
+namespace {
+
+class DayDialogTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ResetDiaryState();
+        CurrentPrintKind = 406;
+    }
+    void type(OpenDialog& dialog, const char* day, const char* month, const char* year) {
+        dialog->SetDlgItemText(104, "");
+        dialog->SetDlgItemText(105, "");
+        dialog->SetDlgItemText(106, "");
+        dialog->TypeText(104, day);
+        dialog->TypeText(105, month);
+        dialog->TypeText(106, year);
+    }
+};
+
+TEST_F(DayDialogTest, OpensOnTheCurrentDayWithItsButtons) {
+    OpenDialog dialog("ZEITRAUM", ZEITRAUMMSGPROC, &DiaryMainWindow());
+    EXPECT_EQ(dialog->GetCaption(), platform::ansi("Aktuellen Tag auswählen..."));
+    EXPECT_EQ(dialog->GetDlgItemText(104), "16");
+    EXPECT_EQ(dialog->GetDlgItemText(105), "12");
+    EXPECT_EQ(dialog->GetDlgItemText(106), "26");
+    EXPECT_EQ(dialog->IsDlgButtonChecked(216), platform::BST_CHECKED);
+    EXPECT_EQ(dialog->IsDlgButtonChecked(312), platform::BST_CHECKED);
+    for (int id = 400; id <= 409; ++id) EXPECT_EQ(dialog->IsDlgButtonChecked(id), platform::BST_UNCHECKED);
+
+    CurrentDay = {5, 3, 94};
+    OpenDialog nineties("ZEITRAUM", ZEITRAUMMSGPROC, &DiaryMainWindow());
+    EXPECT_EQ(nineties->IsDlgButtonChecked(404), platform::BST_CHECKED);
+    EXPECT_EQ(nineties->GetDlgItemText(104), "5");
+}
+
+TEST_F(DayDialogTest, ButtonsFillOnlyTheirFieldAndStoreNothing) {
+    OpenDialog dialog("ZEITRAUM", ZEITRAUMMSGPROC, &DiaryMainWindow());
+    dialog->ClickButton(303);
+    EXPECT_EQ(dialog->GetDlgItemText(105), "3");
+    EXPECT_EQ(dialog->IsDlgButtonChecked(312), platform::BST_UNCHECKED);
+    dialog->ClickButton(205);
+    EXPECT_EQ(dialog->GetDlgItemText(104), "5");
+    EXPECT_EQ(dialog->GetDlgItemText(105), "3");
+    EXPECT_EQ(dialog->GetDlgItemText(106), "26");
+    dialog->ClickButton(404);
+    EXPECT_EQ(dialog->GetDlgItemText(106), "94");
+    EXPECT_EQ(CurrentDay.day, 16);
+    EXPECT_FALSE(dialog.ended());
+}
+
+TEST_F(DayDialogTest, AcceptsAValidDateAndConfirmsIt) {
+    OpenDialog dialog("ZEITRAUM", ZEITRAUMMSGPROC, &DiaryMainWindow());
+    type(dialog, "05", "03", "94");
+    dialog->ClickButton(1);
+    ASSERT_TRUE(dialog.ended());
+    EXPECT_EQ(dialog.endCode(), 1);
+    EXPECT_EQ(CurrentDay.day, 5);
+    EXPECT_EQ(CurrentDay.month, 3);
+    EXPECT_EQ(CurrentDay.year, 94);
+    ASSERT_EQ(ShownMessageBoxes().size(), 1u);
+    EXPECT_EQ(ShownMessageBoxes()[0].text, platform::LoadString(761));
+    EXPECT_EQ(ShownMessageBoxes()[0].caption, InfoCaption);
+    EXPECT_EQ(DayBandText(), platform::ansi(" Aktuell ausgewählter Tag:  05.03.94 - Wochentag: Samstag"));
+}
+
+TEST_F(DayDialogTest, TwoDigitYearsBelow50AreThisCentury) {
+    struct Case {
+        const char* typed;
+        int stored;
+    } cases[] = {{"00", 100}, {"26", 126}, {"49", 149}, {"50", 50}, {"99", 99}};
+    WriteSettingInt(settings::ShowConfirmations, 0);
+    for (const auto& c : cases) {
+        OpenDialog dialog("ZEITRAUM", ZEITRAUMMSGPROC, &DiaryMainWindow());
+        type(dialog, "1", "2", c.typed);
+        dialog->ClickButton(1);
+        ASSERT_TRUE(dialog.ended()) << c.typed;
+        EXPECT_EQ(CurrentDay.year, c.stored);
+    }
+    EXPECT_TRUE(ShownMessageBoxes().empty());
+}
+
+TEST_F(DayDialogTest, RefusesInvalidDatesAndStaysOpen) {
+    const char* cases[][3] = {{"31", "04", "94"}, {"29", "02", "95"}, {"", "3", "94"}, {"1", "13", "94"},
+                              {"0", "1", "94"},   {"1a", "1", "94"}};
+    for (const auto& c : cases) {
+        platform::testing::Reset();
+        OpenDialog dialog("ZEITRAUM", ZEITRAUMMSGPROC, &DiaryMainWindow());
+        type(dialog, c[0], c[1], c[2]);
+        dialog->ClickButton(1);
+        EXPECT_FALSE(dialog.ended()) << c[0] << "." << c[1] << "." << c[2];
+        ASSERT_EQ(ShownMessageBoxes().size(), 1u);
+        EXPECT_EQ(ShownMessageBoxes()[0].text, platform::LoadString(763));
+        EXPECT_EQ(ShownMessageBoxes()[0].caption, NoticeCaption);
+        EXPECT_EQ(CurrentDay.day, 16);
+    }
+}
+
+TEST_F(DayDialogTest, FieldsTakeTwoCharacters) {
+    OpenDialog dialog("ZEITRAUM", ZEITRAUMMSGPROC, &DiaryMainWindow());
+    dialog->SetDlgItemText(106, "");
+    dialog->TypeText(106, "199");
+    EXPECT_EQ(dialog->GetDlgItemText(106), "19");
+}
+
+TEST_F(DayDialogTest, BackCloseAndHelp) {
+    {
+        OpenDialog dialog("ZEITRAUM", ZEITRAUMMSGPROC, &DiaryMainWindow());
+        dialog->ClickButton(111);
+        ASSERT_EQ(platform::testing::HelpRequests().size(), 1u);
+        EXPECT_EQ(platform::testing::HelpRequests()[0].data, 601u);
+        EXPECT_FALSE(dialog.ended());
+        dialog->ClickButton(107);
+        EXPECT_TRUE(dialog.ended());
+        EXPECT_EQ(dialog.endCode(), 0);
+    }
+    OpenDialog dialog("ZEITRAUM", ZEITRAUMMSGPROC, &DiaryMainWindow());
+    ZEITRAUMMSGPROC(dialog.window(), platform::Message{platform::MessageKind::Close});
+    platform::ProcessEvents();
+    EXPECT_TRUE(dialog.ended());
+    EXPECT_EQ(dialog.endCode(), 0);
+}
+
+TEST_F(DayDialogTest, ShiftAChoosesADayFromTheMainWindow) {
+    platform::testing::QueueDialogScript("ZEITRAUM", [](platform::Window& dialog) {
+        dialog.SetDlgItemText(104, "05");
+        dialog.SetDlgItemText(105, "03");
+        dialog.SetDlgItemText(106, "94");
+        std::filesystem::create_directories(LORIMAK_SCREENSHOT_DIR);
+        dialog.RenderToPng(std::string(LORIMAK_SCREENSHOT_DIR) + "/zeitraum.png");
+        dialog.ClickButton(1);
+    });
+    CurrentPrintKind = 0;
+    DiaryMainWindow().PressKey({'A', 'A', true});
+    platform::ProcessEvents();
+    ASSERT_EQ(platform::testing::DialogRuns().size(), 1u);
+    EXPECT_EQ(platform::testing::DialogRuns()[0].endCode, 1);
+    EXPECT_EQ(CurrentPrintKind, 0);
+    EXPECT_EQ(DayBandText(), platform::ansi(" Aktuell ausgewählter Tag:  05.03.94 - Wochentag: Samstag"));
+}
+
+TEST_F(DayDialogTest, FrameIsDrawnOnlyWithTheColourBackground) {
+    OpenDialog dialog("ZEITRAUM", ZEITRAUMMSGPROC, &DiaryMainWindow());
+    auto paint = [&] {
+        auto dc = platform::CreateImageDc(10, 10);
+        dc->startRecording();
+        platform::Message message{platform::MessageKind::Paint};
+        message.dc = dc.get();
+        ZEITRAUMMSGPROC(dialog.window(), message);
+        return dc->recorded();
+    };
+    auto client = dialog->GetClientRect();
+    auto frame = paint();
+    ASSERT_EQ(frame.size(), 2u);
+    EXPECT_EQ(frame[0].rect, (platform::Rect{2, 2, client.right - 2, client.bottom - 2}));
+    EXPECT_EQ(frame[0].brush.colour, platform::RGB(0, 128, 0));
+    EXPECT_EQ(frame[1].rect, (platform::Rect{4, 4, client.right - 4, client.bottom - 4}));
+    EXPECT_EQ(frame[1].brush.colour, platform::RGB(0, 0, 127));
+    WriteSettingInt(settings::ColourBackground, 0);
+    EXPECT_TRUE(paint().empty());
+}
+
+} // namespace
