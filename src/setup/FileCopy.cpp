@@ -126,21 +126,13 @@ bool sameFile(int descriptor, const std::optional<std::string>& host) {
 }
 
 // The directory below InstallDir that mirrors `dir`: the drive and then the rest of SourceDir are
-// removed from it. A cut at the capacity that leaves a last name of dots only drops that name, so
-// the cut never climbs out of the installation directory.
+// removed from it. It is not cut to a capacity: a cut path would name another directory, for a long
+// installation directory even one outside it.
 std::string mirroredDirectory(const std::string& dir) {
     std::string rest = dir.substr(std::min<std::size_t>(2, dir.size()));
     std::size_t sourceRest = SourceDir.size() > 2 ? SourceDir.size() - 2 : 0;
     rest.erase(0, std::min(sourceRest, rest.size()));
-    std::string result = InstallDir + rest;
-    if (result.size() > DestinationDirectoryCapacity) {
-        result.resize(DestinationDirectoryCapacity);
-        auto separator = result.find_last_of('\\');
-        if (separator != std::string::npos && separator >= InstallDir.size() &&
-            result.find_first_not_of('.', separator + 1) == std::string::npos)
-            result.resize(separator);
-    }
-    return result;
+    return InstallDir + rest;
 }
 
 } // namespace
@@ -215,7 +207,8 @@ bool copyFile(CopyContext& context, const std::string& source, const std::string
 
     if (!FollowUpProgram.empty() && destination.find(FollowUpProgram) != std::string::npos) {
         FollowUpFound = true;
-        FollowUpProgram = destination.substr(0, FollowUpProgramCapacity);
+        // The whole path: a cut one would name a program that cannot be started.
+        FollowUpProgram = destination.substr(0, CountedStringCapacity);
     }
     ++FilesCopied;
 

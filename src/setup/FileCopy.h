@@ -14,8 +14,6 @@
 namespace setup {
 
 inline constexpr std::size_t PlainCopyBufferSize = 16384;
-inline constexpr std::size_t DestinationDirectoryCapacity = 100;
-inline constexpr std::size_t FollowUpProgramCapacity = 50;
 
 using HostPathMapper = std::function<std::optional<std::string>(const std::string& dosPath)>;
 

@@ -124,3 +124,19 @@ TEST_F(DriveTableTest, DirectoryListingShowsDosNamesAndAttributes) {
     EXPECT_EQ(seen, expected);
     EXPECT_TRUE(listDosDirectory((disk / "missing").string()).empty());
 }
+
+TEST_F(DriveTableTest, LabelAndSpaceComeFromTheTableInTheWindowsDirectory) {
+    std::ofstream(root / "DRIVES.INI")
+        << "[Drives]\nA=" << (root / "floppy").string() << "\n[Labels]\nA=TAGEBUCH2\n";
+    ::setenv("LORIMAK_WINDOWS_DIR", root.c_str(), 1);
+    EXPECT_EQ(volumeLabel('A'), "TAGEBUCH2");
+    EXPECT_FALSE(volumeLabel('C'));
+    EXPECT_EQ(hostPath("A:\\X"), (root / "floppy" / "X").string());
+    auto freeSpace = driveFreeSpace('A');
+    auto totalSize = driveTotalSize('A');
+    ASSERT_TRUE(freeSpace && totalSize);
+    EXPECT_GT(*totalSize, 0u);
+    EXPECT_LE(*freeSpace, *totalSize);
+    EXPECT_FALSE(driveFreeSpace('Q'));
+    ::unsetenv("LORIMAK_WINDOWS_DIR");
+}

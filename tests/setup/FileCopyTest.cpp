@@ -226,6 +226,31 @@ TEST_F(CopyWalk, PlainFollowUpProgramIsFoundWithItsDestination) {
     ASSERT_TRUE(runPasses());
     EXPECT_TRUE(FollowUpFound);
     EXPECT_EQ(FollowUpProgram, "C:\\INST\\NACH.EXE");
+
+    // A path longer than the follow-up field is kept whole, so that it can be started.
+    const std::string longName(60, 'L');
+    fs::create_directories(home / longName);
+    InstallDir = "C:\\" + longName;
+    FollowUpProgram = "NACH.EXE";
+    ASSERT_TRUE(runPasses());
+    EXPECT_EQ(FollowUpProgram, InstallDir + "\\NACH.EXE");
+}
+
+TEST_F(CopyWalk, DeepDirectoriesLandBelowALongInstallationDirectory) {
+    const std::string deep = std::string(40, 'T') + "/" + std::string(40, 'U') + "/..X";
+    write(disk / deep / "F.TXT", "tief");
+    write(disk / "G.TXT", "oben");
+    const std::string longName(96, 'L'); // "C:\\" and the name: 99 characters
+    fs::create_directories(home / longName);
+    InstallDir = "C:\\" + longName;
+    ASSERT_TRUE(runPasses());
+    EXPECT_EQ(contentOf(home / longName / "G.TXT"), "oben");
+    EXPECT_EQ(contentOf(home / longName / std::string(40, 'T') / std::string(40, 'U') / "..X" / "F.TXT"),
+              "tief");
+    std::size_t filesBelowHome = 0;
+    for (const auto& entry : fs::recursive_directory_iterator(home))
+        filesBelowHome += entry.is_regular_file();
+    EXPECT_EQ(filesBelowHome, 2u);
 }
 
 TEST_F(CopyWalk, TimesAndPermissionsAreKeptAndReadOnlyDestinationsOverwritten) {
