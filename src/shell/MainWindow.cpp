@@ -5,12 +5,14 @@
 #include <map>
 #include <unistd.h>
 
+#include "diary/DiaryMonthFiles.h"
 #include "platform/Ansi.h"
 #include "platform/App.h"
 #include "platform/FileSearch.h"
 #include "platform/MessageBox.h"
 #include "platform/Paths.h"
 #include "platform/Resources.h"
+#include "points/PointsMonthFiles.h"
 #include "printing/PrintJob.h"
 #include "resources/DiaryResources.h"
 #include "shell/Calendar.h"
@@ -207,6 +209,7 @@ void dispatchCommand(int command) {
     case 1001:
         CurrentPrintKind = 101;
         BuildMonthFileNames();
+        readDiaryEntry();
         openAgainWhileOne("TBTEXT");
         repaint();
         return;
@@ -272,6 +275,7 @@ void dispatchCommand(int command) {
         }
         if (OpenDialogBox("TBLISTE", MainWindow) == 1) {
             BuildMonthFileNames();
+            readPointsEntry();
             OpenDialogBox("PUSKALA", MainWindow);
         }
         return;

@@ -4,6 +4,7 @@
 
 #include "DiaryTestSupport.h"
 #include "TempDir.h"
+#include "diary/DiaryMonthFiles.h"
 #include "platform/Ansi.h"
 #include "platform/App.h"
 #include "platform/Help.h"
@@ -212,6 +213,21 @@ TEST_F(MainWindowTest, EveryCommandSetsItsCodeOpensItsDialogAndChecksItsData) {
     }
 }
 
+TEST_F(MainWindowTest, TheDiaryCommandLoadsTheDaysTextBeforeTheEditorOpens) {
+    InstallStubDialogs({"TBTEXT"});
+    std::string text = "Heute war ein guter Tag.\r\n";
+    std::copy(text.begin(), text.end(), DiaryTextBuffer);
+    DiaryTextBuffer[text.size()] = 0;
+    BuildMonthFileNames();
+    ASSERT_EQ(appendDiaryEntry(int(text.size())), 0);
+    DiaryTextBuffer[0] = 0;
+    command(1100);
+    EXPECT_EQ(std::string(DiaryTextBuffer), text);
+    NextDay();
+    command(1100);
+    EXPECT_EQ(std::string(DiaryTextBuffer), "");
+}
+
 TEST_F(MainWindowTest, CommandsWhoseDialogsDoNotExistYetDoNothing) {
     for (const auto& c : DispatchCases) {
         if (c.command == 1700 || c.command == 1010 || c.command == 4100 || c.command == 4150 || c.command == 1009 ||
@@ -344,6 +360,13 @@ TEST_F(MainWindowTest, MainWindowLooksRight) {
     DiaryMainWindow().InvalidateRect(true);
     platform::ProcessEvents();
     EXPECT_TRUE(DiaryMainWindow().RenderToPng(std::string(LORIMAK_SCREENSHOT_DIR) + "/main-window.png"));
+    platform::testing::QueueDialogScript("ABOUT", [](platform::Window& about) {
+        EXPECT_TRUE(about.RenderToPng(std::string(LORIMAK_SCREENSHOT_DIR) + "/about.png"));
+        about.ClickButton(1);
+    });
+    command(5100);
+    ASSERT_EQ(platform::testing::DialogRuns().size(), 1u);
+    EXPECT_EQ(platform::testing::DialogRuns()[0].endCode, 1);
 }
 
 } // namespace

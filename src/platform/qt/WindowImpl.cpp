@@ -252,7 +252,7 @@ void WindowImpl::buildDialog(const DialogTemplate& t) {
     surface_ = dialog;
     dialog->setFont(dialogFont());
     // Indicators of the period's size, so that short labels fit the places the templates give.
-    dialog->setStyleSheet(QStringLiteral("QRadioButton, QCheckBox { spacing: 2px; }"
+    dialog->setStyleSheet(QStringLiteral("QRadioButton, QCheckBox { spacing: 2px; background-color: palette(window); }"
                                          "QRadioButton::indicator, QCheckBox::indicator { width: 11px; height: 11px; }"));
     dialog->setWindowTitle(QString::fromUtf8(t.caption.data(), int(t.caption.size())));
     dialog->setFixedSize(dialogUnitsToPixelsX(t.width), dialogUnitsToPixelsY(t.height));

@@ -1,0 +1,169 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "platform/App.h"
+#include "platform/MessageBox.h"
+#include "platform/Testing.h"
+#include "platform/Window.h"
+
+using namespace platform;
+
+namespace {
+
+using K = ControlKind;
+
+const DialogTemplate ControlsTemplate = {
+    "CONTROLS", "Controls", 0, 0, 200, 160, Caption | SystemMenu | ModalFrame,
+    {
+        {10, K::ListBox, "", 5, 5, 90, 60, Sorted | UseTabStops | Notify | VScroll},
+        {20, K::Edit, "", 100, 5, 95, 60, MultiLine | WordWrap | VScroll | Border},
+        {30, K::Edit, "", 5, 70, 40, 12, Border | AutoHScroll, 5},
+        {41, K::RadioButton, "a", 5, 90, 20, 10, Group},
+        {42, K::RadioButton, "b", 25, 90, 20, 10},
+        {51, K::RadioButton, "x", 5, 105, 20, 10, Group},
+        {52, K::RadioButton, "y", 25, 105, 20, 10},
+        {60, K::CheckBox, "&Fett", 60, 90, 40, 10, Group},
+        {70, K::ComboDropDownList, "", 60, 105, 60, 60, Sorted},
+        {1, K::DefPushButton, "&OK", 130, 120, 40, 14},
+    },
+};
+
+std::vector<std::pair<int, int>> commands;
+
+intptr_t recordingProc(Window& dialog, const Message& message) {
+    if (message.kind == MessageKind::Command) {
+        commands.emplace_back(message.id, message.notification);
+        if (message.id == 1) dialog.EndDialog(1);
+    }
+    return 0;
+}
+
+class ControlsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        RegisterDialogTemplates(std::span(&ControlsTemplate, 1));
+        platform::testing::Reset();
+        commands.clear();
+    }
+};
+
+TEST_F(ControlsTest, SortedListsOrderWithoutRegardToCase) {
+    platform::testing::OpenDialog dialog("CONTROLS", recordingProc);
+    for (const char* text : {"beta", "Alpha", "gamma", "alpha2", "\xC4pfel"}) dialog->ListAddString(10, text);
+    std::vector<std::string> items;
+    for (int i = 0; i < dialog->ListGetCount(10); ++i) items.push_back(dialog->ListGetText(10, i));
+    EXPECT_EQ(items, (std::vector<std::string>{"Alpha", "alpha2", "beta", "gamma", "\xC4pfel"}));
+    EXPECT_EQ(dialog->ListFindString(10, "GA"), 3);
+    EXPECT_EQ(dialog->ListFindString(10, "zz"), -1);
+    dialog->ListSelectAsUser(10, 2, true);
+    EXPECT_EQ(dialog->ListGetCurSel(10), 2);
+    EXPECT_EQ(commands, (std::vector<std::pair<int, int>>{{10, LBN_SELCHANGE}, {10, LBN_DBLCLK}}));
+    commands.clear();
+    dialog->ListSetCurSel(10, 0); // the program's own selection sends nothing
+    EXPECT_TRUE(commands.empty());
+}
+
+TEST_F(ControlsTest, RadioGroupsAreIndependent) {
+    platform::testing::OpenDialog dialog("CONTROLS", recordingProc);
+    dialog->ClickButton(41);
+    dialog->ClickButton(51);
+    EXPECT_EQ(dialog->IsDlgButtonChecked(41), BST_CHECKED);
+    dialog->ClickButton(42);
+    EXPECT_EQ(dialog->IsDlgButtonChecked(41), BST_UNCHECKED);
+    EXPECT_EQ(dialog->IsDlgButtonChecked(51), BST_CHECKED);
+    dialog->CheckDlgButton(42, BST_UNCHECKED);
+    EXPECT_EQ(dialog->IsDlgButtonChecked(42), BST_UNCHECKED);
+    dialog->CheckRadioButton(41, 42, 41);
+    EXPECT_EQ(dialog->IsDlgButtonChecked(41), BST_CHECKED);
+    EXPECT_EQ(commands, (std::vector<std::pair<int, int>>{{41, 0}, {51, 0}, {42, 0}}));
+}
+
+TEST_F(ControlsTest, MultiLineTextCountsLineBreaksAsTwoCharacters) {
+    platform::testing::OpenDialog dialog("CONTROLS", recordingProc);
+    dialog->SetDlgItemText(20, "Eins\r\nZwei");
+    EXPECT_TRUE(commands.empty());
+    EXPECT_EQ(dialog->GetDlgItemText(20), "Eins\r\nZwei");
+    EXPECT_EQ(dialog->GetTextLength(20), 10);
+    EXPECT_EQ(dialog->GetLineCount(20), 2);
+    EXPECT_EQ(dialog->LineIndex(20, 1), 6);
+    EXPECT_EQ(dialog->LineIndex(20, 2), -1);
+    EXPECT_EQ(dialog->GetLine(20, 1, 128), "Zwei");
+    dialog->SetSel(20, 6, 8);
+    EXPECT_EQ(dialog->GetSel(20), (std::pair<int, int>{6, 8}));
+    dialog->ReplaceSel(20, "Dr");
+    EXPECT_EQ(dialog->GetDlgItemText(20), "Eins\r\nDrei");
+    EXPECT_EQ(dialog->LineFromChar(20, 7), 1);
+}
+
+TEST_F(ControlsTest, WrappedLinesKeepTheirBlankAndJoinToTheText) {
+    platform::testing::OpenDialog dialog("CONTROLS", recordingProc);
+    std::string text = "Heute war ein schoener Tag am See und wir sind lange geschwommen";
+    dialog->SetDlgItemText(20, text);
+    int lines = dialog->GetLineCount(20);
+    ASSERT_GT(lines, 1);
+    std::string joined;
+    for (int i = 0; i < lines; ++i) {
+        std::string line = dialog->GetLine(20, i, 128);
+        if (i + 1 < lines) EXPECT_EQ(line.back(), ' ') << line;
+        EXPECT_EQ(dialog->LineIndex(20, i), int(joined.size()));
+        joined += line;
+    }
+    EXPECT_EQ(joined, text);
+}
+
+TEST_F(ControlsTest, TypedTextObeysTheLimitAndNotifies) {
+    platform::testing::OpenDialog dialog("CONTROLS", recordingProc);
+    dialog->TypeText(30, "1234567");
+    EXPECT_EQ(dialog->GetDlgItemText(30), "12345");
+    EXPECT_EQ(dialog->GetDlgItemInt(30), 12345u);
+    EXPECT_FALSE(commands.empty());
+    EXPECT_EQ(commands[0], (std::pair<int, int>{30, EN_CHANGE}));
+    dialog->LimitText(20, 10);
+    dialog->TypeText(20, "Zeile\nZeile zwei");
+    EXPECT_EQ(dialog->GetTextLength(20), 10);
+    EXPECT_EQ(dialog->GetDlgItemText(20), "Zeile\r\nZei");
+    for (const char* text : {"", "1a", " ", "-3"}) {
+        dialog->SetDlgItemText(30, text);
+        EXPECT_FALSE(dialog->GetDlgItemInt(30)) << text;
+    }
+}
+
+TEST_F(ControlsTest, UnknownIdsAreHarmless) {
+    platform::testing::OpenDialog dialog("CONTROLS", recordingProc);
+    dialog->SetDlgItemText(999, "x");
+    EXPECT_EQ(dialog->GetDlgItemText(999), "");
+    EXPECT_EQ(dialog->ListAddString(999, "x"), -1);
+    EXPECT_EQ(dialog->ListGetText(10, 5), "");
+    EXPECT_EQ(dialog->ComboGetText(70, -1), "");
+    dialog->ClickButton(999);
+    dialog->SetSel(999, 0, 1);
+    EXPECT_FALSE(dialog->HasControl(999));
+    EXPECT_EQ(DialogBox("NO-SUCH-DIALOG", nullptr, recordingProc), -1);
+}
+
+TEST_F(ControlsTest, CombosSelectByPrefix) {
+    platform::testing::OpenDialog dialog("CONTROLS", recordingProc);
+    for (const char* text : {"System,16,7", "Arial (TrueType)", "Roman (TrueType)"}) dialog->ComboAddString(70, text);
+    EXPECT_EQ(dialog->ComboGetText(70, 0), "Arial (TrueType)");
+    EXPECT_EQ(dialog->ComboSelectString(70, "rom"), 1);
+    EXPECT_EQ(dialog->GetDlgItemText(70), "Roman (TrueType)");
+    EXPECT_EQ(dialog->ComboSelectString(70, "xyz"), -1);
+}
+
+TEST_F(ControlsTest, ScriptedDialogsAndMessageBoxesAreRecorded) {
+    platform::testing::QueueDialogScript("CONTROLS", [](Window& dialog) {
+        platform::testing::QueueMessageBoxAnswer(IDNO);
+        EXPECT_EQ(MessageBox(&dialog, "Frage?", "Titel", MB_YESNO | MB_ICONQUESTION), IDNO);
+        EXPECT_EQ(MessageBox(&dialog, "Hinweis", "Titel", MB_OK), IDOK);
+        dialog.ClickButton(1);
+    });
+    EXPECT_EQ(DialogBox("CONTROLS", nullptr, recordingProc), 1);
+    EXPECT_EQ(DialogBox("CONTROLS", nullptr, recordingProc), 0); // no script: ends at once
+    ASSERT_EQ(platform::testing::ShownMessageBoxes().size(), 2u);
+    EXPECT_EQ(platform::testing::ShownMessageBoxes()[0].answer, IDNO);
+    ASSERT_EQ(platform::testing::DialogRuns().size(), 2u);
+    EXPECT_EQ(platform::testing::DialogRuns()[0].endCode, 1);
+}
+
+} // namespace
