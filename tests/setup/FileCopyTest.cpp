@@ -331,8 +331,12 @@ TEST_F(CopyWalk, InstallationDirectoryOnTheDiskIsNotCopiedIntoItself) {
 
 TEST_F(CopyWalk, FileCopiedOntoItselfIsLeftIntact) {
     write(disk / "A.TXT", "a");
+    writeCompressed(disk, "NOTE#", std::string(50000, 'n')); // stored as NOTE#, expands to NOTE#
+    const auto packed = contentOf(disk / "NOTE#");
     InstallDir = "A:";
     FlatCopy = true;
     ASSERT_TRUE(runPasses());
     EXPECT_EQ(contentOf(disk / "A.TXT"), "a");
+    EXPECT_EQ(contentOf(disk / "NOTE#"), packed);
+    EXPECT_TRUE(events.errors.empty());
 }
