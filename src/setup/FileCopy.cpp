@@ -169,10 +169,10 @@ Expansion expandFile(CopyContext& context, const std::string& source, OpenFile& 
     if (!header) return notCompressed();
     auto expanded = expandedPath(destination, header->replacement);
     if (!expanded) return notCompressed();
-    // With r = "#" the expanded name is the stored one: expanding onto the source would destroy it.
-    if (sameFile(sourceFile.descriptor(), context.toHost(*expanded))) return notCompressed();
     CodeTree tree;
     if (readCodeTree(input.data() + 2, head - 2, tree) != TreeStatus::Complete) return notCompressed();
+    // With r = "#" the expanded name is the stored one: expanding onto the source would destroy it.
+    if (sameFile(sourceFile.descriptor(), context.toHost(*expanded))) return notCompressed();
 
     destination = *expanded;
     auto destinationHost = context.toHost(destination);
