@@ -340,3 +340,11 @@ TEST_F(CopyWalk, FileCopiedOntoItselfIsLeftIntact) {
     EXPECT_EQ(contentOf(disk / "NOTE#"), packed);
     EXPECT_TRUE(events.errors.empty());
 }
+
+TEST_F(CopyWalk, MissingSourceIsReportedAsUnreadable) {
+    CopyContext context{events, driveTableMapper()};
+    EXPECT_FALSE(copyFile(context, "A:\\FEHLT.TXT", "C:\\INST\\FEHLT.TXT"));
+    EXPECT_EQ(events.errors, std::vector<std::string>{"Die Datei A:\\FEHLT.TXT kann nicht gelesen werden."});
+    EXPECT_EQ(events.aborts, 1);
+    EXPECT_FALSE(fs::exists(home / "INST" / "FEHLT.TXT"));
+}
