@@ -75,8 +75,9 @@ public:
     // A device context above the controls, outside a paint; what it draws stays until the next
     // invalidation of the window.
     virtual std::unique_ptr<Dc> GetDC() = 0;
-    // A drawing that a control paints on itself after its own painting, whenever it repaints
-    // (id 0: above the whole window). Replaces the control's earlier decoration; empty removes it.
+    // A drawing that a control paints on itself after its own painting, whenever it repaints.
+    // Ids 0 and below are drawings above the whole window, each kept under its own key.
+    // Replaces the earlier decoration of the id; an empty function removes it.
     virtual void SetDecoration(int id, std::function<void(Dc&, Rect clientRect)> paint) = 0;
 
     // Controls by id

@@ -1,4 +1,5 @@
 // Dialog templates of the diary program (places in dialog units).
+#include "DiaryDialogs.h"
 #include "DiaryResources.h"
 
 #include <array>
@@ -48,7 +49,9 @@ std::vector<ControlTemplate> zeitraumControls() {
     return c;
 }
 
-const std::vector<DialogTemplate>& templates() {
+} // namespace
+
+std::span<const DialogTemplate> ShellTemplates() {
     static const std::vector<DialogTemplate> all = {
         {"ABOUT",
          "Über LORIMAK",
@@ -73,13 +76,13 @@ const std::vector<DialogTemplate>& templates() {
     return all;
 }
 
-} // namespace
-
 extern const platform::MenuTemplate DiaryMenu;
 extern const std::array<platform::StringTemplate, 45> DiaryStrings;
 
 void RegisterDiaryResources() {
-    RegisterDialogTemplates(templates());
+    RegisterDialogTemplates(ShellTemplates());
+    RegisterDialogTemplates(DiaryEditorTemplates());
+    RegisterDialogTemplates(DiaryListTemplates());
     RegisterMenu(DiaryMenu);
     RegisterStrings(DiaryStrings);
 }

@@ -26,3 +26,46 @@ void DrawTextAt(platform::Dc& dc, std::string_view text, int x, int y, int selec
     dc.TextOut(x, y, text);
     dc.SelectFont(previous);
 }
+
+void DrawCaptionBar(platform::Window& dialog, int id, std::string_view text, platform::Colour colour,
+                    const platform::Brush& brush, int selector) {
+    bool sharedFont = selector >= 9 && selector <= 25;
+    dialog.SetDecoration(id, [text = std::string(text), colour, brush, selector, sharedFont](platform::Dc& dc,
+                                                                                         platform::Rect client) {
+        dc.SetBkMode(platform::TRANSPARENT);
+        dc.SetBkColor(colour);
+        dc.SetTextColor(colour);
+        dc.SelectPen(platform::Pen{});
+        dc.SelectBrush(brush);
+        dc.Rectangle(client.left, client.top, client.right, client.bottom);
+        if (sharedFont) dc.SelectFont(SharedFont(selector));
+        dc.SetTextAlign(platform::TA_LEFT);
+        dc.TextOut(1, 2, text);
+    });
+}
+
+void DrawListRules(platform::Window& dialog, int listId, int header1, int header2, int header3, int header4,
+                   int header5) {
+    platform::Window* window = &dialog;
+    dialog.SetDecoration(listId, [window, listId](platform::Dc& dc, platform::Rect client) {
+        int top = window->ListGetTopIndex(listId);
+        for (int i = 0; i < 100; ++i) {
+            platform::Rect item = window->ListGetItemRect(listId, top + i);
+            if (item.bottom == 0 || item.bottom > client.bottom) break;
+            dc.MoveTo(item.left, item.bottom);
+            dc.LineTo(item.right, item.bottom);
+        }
+    });
+    // The column lines run from under each header over the list, above both controls.
+    int headers[5] = {header1, header2, header3, header4, header5};
+    dialog.SetDecoration(-listId, [window, listId, headers](platform::Dc& dc, platform::Rect) {
+        platform::Rect list = window->GetControlRect(listId);
+        int listClientBottom = list.height();
+        for (int header : headers) {
+            if (header == 0 || !window->HasControl(header)) continue;
+            platform::Rect r = window->GetControlRect(header);
+            dc.MoveTo(r.left, r.top + r.height() + 2);
+            dc.LineTo(r.left, r.top + r.height() + 2 + listClientBottom);
+        }
+    });
+}

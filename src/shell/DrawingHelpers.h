@@ -20,6 +20,16 @@ enum FontSelector : int {
 // Nothing on a monochrome screen or with the colour background switched off.
 void DrawPanelFrame(platform::Window& dialog, platform::Dc& dc, int style);
 
+// Fills a static or edit control with `brush` and writes `text` at (1, 2) in the colour with a shared
+// font. The bar belongs to the control from then on: it is there whenever the control is painted.
+void DrawCaptionBar(platform::Window& dialog, int id, std::string_view text, platform::Colour colour,
+                    const platform::Brush& brush, int selector);
+
+// Rules under the items of a list box and, for each header control that is not 0, a column line
+// from under the header's left edge down over the list. Kept like the caption bars.
+void DrawListRules(platform::Window& dialog, int listId, int header1, int header2, int header3, int header4,
+                   int header5);
+
 // One line of text with a shared font (9 to 25); alignment 0 left, 1 right (the text ends at x),
 // any other value keeps the context's alignment.
 void DrawTextAt(platform::Dc& dc, std::string_view text, int x, int y, int selector, bool opaque, int align,

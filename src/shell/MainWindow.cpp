@@ -5,7 +5,11 @@
 #include <map>
 #include <unistd.h>
 
+#include "addresses/AddressSearch.h"
+#include "diary/DiaryEditor.h"
 #include "diary/DiaryMonthFiles.h"
+#include "diary/EntryList.h"
+#include "diary/TextFileDialogs.h"
 #include "platform/Ansi.h"
 #include "platform/App.h"
 #include "platform/FileSearch.h"
@@ -79,8 +83,9 @@ constexpr std::pair<int, int> DisplayOptionCommands[6] = {
 
 std::map<std::string, WindowProc, std::less<>>& dialogProcedures() {
     static std::map<std::string, WindowProc, std::less<>> table = {
-        {"ABOUT", ABOUTMSGPROC},
-        {"ZEITRAUM", ZEITRAUMMSGPROC},
+        {"ABOUT", ABOUTMSGPROC},     {"ZEITRAUM", ZEITRAUMMSGPROC}, {"TBTEXT", TBTEXTMSGPROC},
+        {"TBLISTE", TBLISTEMSGPROC}, {"DATWAHL", DATWAHLMSGPROC},   {"STRSUCH", STRSUCHMSGPROC},
+        {"ADRWAHL", ADRWAHLMSGPROC},
     };
     return table;
 }

@@ -90,3 +90,19 @@ bool DisplayOption(int offset) { return ReadSettingInt(offset) != 0; }
 void SetDisplayOption(int offset, bool on) { WriteSettingInt(offset, on ? 1 : 0); }
 
 void ResetSettingsToDefaults() { SettingsBlock = DefaultSettings; }
+
+int SettingFieldOffset(int entry) {
+    static constexpr int Offsets[SettingEntryCount] = {
+        settings::UserName,         settings::StoredPassword, settings::BackgroundIndex, settings::LinesPerPage,
+        settings::LabelCount,       settings::LabelLength,    settings::LeftMargin,      settings::TopMargin,
+        settings::LetterFormat,     settings::ZodiacSign,     settings::ShowConfirmations, settings::EndQuery,
+        settings::ShowTitle,        settings::ColourBackground, settings::GridLines,     settings::ChartStyle,
+        settings::ShowName,         settings::ShowCurrentDay, settings::MergeFields + 0, settings::MergeFields + 2,
+        settings::MergeFields + 4,  settings::MergeFields + 6, settings::MergeFields + 8, settings::MergeFields + 10,
+        settings::MergeFields + 12, settings::MergeFields + 14, settings::MergeFields + 16, settings::MergeFields + 18,
+        settings::MergeFields + 20, settings::DiaryFont,      settings::PrintFonts,
+    };
+    return entry >= 0 && entry < SettingEntryCount ? Offsets[entry] : -1;
+}
+
+int PersistSettings(std::initializer_list<SettingWrite>) { return 0; }

@@ -3,6 +3,7 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 
 constexpr int SettingsBlockSize = 406;
@@ -48,3 +49,37 @@ void SetDisplayOption(int offset, bool on);
 
 // Restores every field to its default (tests).
 void ResetSettingsToDefaults();
+
+// The persisted fields in the order of the program file's offset table.
+enum SettingEntry : int {
+    EntryUserName = 0,
+    EntryStoredPassword = 1,
+    EntryBackgroundIndex = 2,
+    EntryLinesPerPage = 3, // 3 to 8: the six print layout values
+    EntryZodiacSign = 9,
+    EntryShowConfirmations = 10,
+    EntryEndQuery = 11,
+    EntryShowTitle = 12,
+    EntryColourBackground = 13,
+    EntryGridLines = 14,
+    EntryChartStyle = 15,
+    EntryShowName = 16,
+    EntryShowCurrentDay = 17,
+    EntryMergeFields = 18, // 18 to 28: the eleven merge flags
+    EntryDiaryFont = 29,
+    EntryPrintFonts = 30,
+    SettingEntryCount = 31,
+};
+
+// Offset of an entry's field in the block.
+int SettingFieldOffset(int entry);
+
+struct SettingWrite {
+    int entry;
+    int byteCount;
+};
+// Writes the current bytes of the fields into the program file, in one replacement of the file.
+// When the program file cannot be written: string 905 in a notice box, the values stay in memory
+// for this run. 0 when written, -1 otherwise.
+int PersistSettings(std::initializer_list<SettingWrite> writes);
+inline int PersistSetting(int entry, int byteCount) { return PersistSettings({{entry, byteCount}}); }

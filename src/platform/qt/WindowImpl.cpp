@@ -215,10 +215,12 @@ void WindowImpl::paintSurface(QPainter& painter, QSize size) {
 }
 
 void WindowImpl::paintTopDecoration(QPainter& painter) {
-    auto it = decorations_.find(0);
-    if (it == decorations_.end() || !it->second || !overlay_) return;
-    Dc dc(std::make_unique<PainterSurface>(&painter, overlay_->size()));
-    it->second(dc, Rect{0, 0, overlay_->width(), overlay_->height()});
+    if (!overlay_) return;
+    for (auto& [id, paint] : decorations_) {
+        if (id > 0 || !paint) continue;
+        Dc dc(std::make_unique<PainterSurface>(&painter, overlay_->size()));
+        paint(dc, Rect{0, 0, overlay_->width(), overlay_->height()});
+    }
 }
 
 void WindowImpl::timerFired(int qtTimerId) {
@@ -588,7 +590,7 @@ void WindowImpl::installDecorationFilter(int id) {
 
 void WindowImpl::SetDecoration(int id, std::function<void(Dc&, Rect)> paint) {
     decorations_[id] = std::move(paint);
-    if (id == 0) {
+    if (id <= 0) {
         if (overlay_) overlay_->update();
         return;
     }

@@ -1,0 +1,3 @@
+#include "DiaryEditor.h"
+
+intptr_t TBTEXTMSGPROC(platform::Window&, const platform::Message&) { return 0; }

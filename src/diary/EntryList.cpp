@@ -1,0 +1,3 @@
+#include "EntryList.h"
+
+intptr_t TBLISTEMSGPROC(platform::Window&, const platform::Message&) { return 0; }

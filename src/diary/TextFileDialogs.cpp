@@ -1,0 +1,4 @@
+#include "TextFileDialogs.h"
+
+intptr_t DATWAHLMSGPROC(platform::Window&, const platform::Message&) { return 0; }
+intptr_t STRSUCHMSGPROC(platform::Window&, const platform::Message&) { return 0; }

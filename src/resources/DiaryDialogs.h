@@ -1,0 +1,13 @@
+// Templates of the diary dialogs, one file per group of dialogs.
+#pragma once
+#include <span>
+
+#include "platform/Resources.h"
+
+namespace resources {
+
+std::span<const platform::DialogTemplate> ShellTemplates();       // ABOUT, ZEITRAUM, ...
+std::span<const platform::DialogTemplate> DiaryEditorTemplates(); // TBTEXT
+std::span<const platform::DialogTemplate> DiaryListTemplates();   // TBLISTE, DATWAHL, STRSUCH, ADRWAHL
+
+} // namespace resources
