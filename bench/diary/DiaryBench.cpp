@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -17,6 +18,7 @@
 #include "diary/DiaryMonthFiles.h"
 #include "diary/RecordCodec.h"
 #include "platform/FileSearch.h"
+#include "platform/SafeRewrite.h"
 #include "points/PointsMonthFiles.h"
 #include "shell/Calendar.h"
 
@@ -90,15 +92,19 @@ std::vector<std::string> monthFiles(const char* extension) {
 }
 
 struct Timing {
-    double mean = 0, worst = 0;
+    double mean = 0, worst = 0, processor = 0;
 };
 
+// Wall-clock mean and worst, and the mean processor time of this process (which shows what the
+// work itself costs when the machine is busy with other things).
 Timing timeRuns(int runs, const std::function<void()>& work) {
     Timing timing;
     for (int i = 0; i < runs; ++i) {
         const auto start = Clock::now();
+        const std::clock_t processorStart = std::clock();
         work();
         const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+        timing.processor += 1000.0 * double(std::clock() - processorStart) / CLOCKS_PER_SEC / runs;
         timing.mean += ms / runs;
         timing.worst = std::max(timing.worst, ms);
     }
@@ -106,7 +112,8 @@ Timing timeRuns(int runs, const std::function<void()>& work) {
 }
 
 void report(const char* what, const Timing& timing, double targetMs) {
-    std::printf("%-52s %9.3f ms mean %9.3f ms worst", what, timing.mean, timing.worst);
+    std::printf("%-56s %8.3f ms mean %8.3f ms worst %8.3f ms cpu", what, timing.mean, timing.worst,
+                timing.processor);
     if (targetMs > 0) std::printf("   (target < %g ms)", targetMs);
     std::printf("\n");
 }
@@ -174,7 +181,21 @@ int main(int argc, char** argv) {
                     }),
            5);
 
+    // The floor of any safe save: the same number of bytes written, flushed and renamed into place.
+    const std::string monthBytes(std::filesystem::file_size(DiaryFileName), 'x');
+    report("  the same bytes written, flushed and renamed",
+           timeRuns(100, [&] { platform::replaceFileContent("FLOOR.DAT", "FLOOR.TMP", monthBytes); }), 0);
+
     size_t listed = 0;
+    report("diary list scan: search and scan 360 files",
+           timeRuns(10,
+                    [&] {
+                        std::vector<DiaryListEntry> entries;
+                        for (const auto& name : monthFiles("DI"))
+                            scanDiaryMonthForList(name, entries);
+                        listed = entries.size();
+                    }),
+           0);
     report("diary list fill: search, scan 360 files, lines, sort",
            timeRuns(10,
                     [&] {
@@ -191,6 +212,15 @@ int main(int argc, char** argv) {
            50);
     std::printf("  %zu diary lines\n", listed);
 
+    report("points list scan: search and scan 360 files",
+           timeRuns(10,
+                    [&] {
+                        std::vector<PointsListEntry> entries;
+                        for (const auto& name : monthFiles("PS"))
+                            scanPointsMonth(name, entries);
+                        listed = entries.size();
+                    }),
+           0);
     report("points list fill: search, scan 360 files, lines, sort",
            timeRuns(10,
                     [&] {

@@ -170,7 +170,7 @@ int scanDiaryMonthForList(const std::string& fileName, std::vector<DiaryListEntr
             std::replace(preview.begin(), preview.end(), '\n', ' ');
         }
         for (int i = textStart; i < DiaryBlockSize; ++i)
-            characterCount += block[i] != 0 && block[i] != '\r' && block[i] != '\n';
+            characterCount += (block[i] != 0) & (block[i] != '\r') & (block[i] != '\n');
         if (block[DiaryBlockSize - 1] != 0) continue;
         if (isDayOfMonth(day)) {
             entries.push_back({day, name->month, name->storedYear,

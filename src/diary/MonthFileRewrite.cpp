@@ -18,6 +18,9 @@ MonthFileHandle openMonthFileForReading(const std::string& name, bool* missing) 
     errno = 0;
     MonthFileHandle file(std::fopen(name.c_str(), "rb"));
     if (missing) *missing = !file && errno == ENOENT;
+    // A month file is read from start to end in small units; one buffer for a whole month of text
+    // saves most of the system calls.
+    if (file) std::setvbuf(file.get(), nullptr, _IOFBF, 64 * 1024);
     return file;
 }
 

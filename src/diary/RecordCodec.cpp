@@ -12,16 +12,32 @@ void encodeRecord(uint8_t* buffer, int n) {
     }
 }
 
+namespace {
+
+// What the decoder subtracts under each of the 256 possible tags, and which tags yield a byte at all;
+// looked up without branches, since every block of every listed month file passes through here.
+struct DecodingTable {
+    uint8_t offset[256] = {};
+    bool known[256] = {};
+    constexpr DecodingTable() {
+        for (int tag = 0; tag < TagCycle; ++tag) {
+            offset[tag] = TagOffsetTable[tag];
+            known[tag] = true;
+        }
+        known[UnshiftedTag] = true;
+    }
+};
+constexpr DecodingTable Decoding;
+
+} // namespace
+
 void decodeRecord(uint8_t* buffer, int len) {
     if (len <= 0) return;
     // From the first pair up: output byte j/2 never lies after the pair being read.
     for (int j = 0; j + 1 < len; j += 2) {
         const uint8_t tag = buffer[j];
-        const uint8_t value = buffer[j + 1];
-        if (tag < TagCycle)
-            buffer[j / 2] = uint8_t(value - TagOffsetTable[tag]);
-        else if (tag == UnshiftedTag)
-            buffer[j / 2] = value;
+        const uint8_t decoded = uint8_t(buffer[j + 1] - Decoding.offset[tag]);
+        buffer[j / 2] = Decoding.known[tag] ? decoded : buffer[j / 2];
     }
     std::memset(buffer + len / 2, 0, size_t(len - len / 2));
 }
