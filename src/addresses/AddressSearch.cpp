@@ -1,3 +1,139 @@
 #include "AddressSearch.h"
 
-intptr_t ADRWAHLMSGPROC(platform::Window&, const platform::Message&) { return 0; }
+#include <cstring>
+
+#include "diary/DiaryMonthFiles.h"
+#include "diary/EntryList.h"
+#include "diary/TextFileDialogs.h"
+#include "shell/Calendar.h"
+#include "shell/DrawingHelpers.h"
+#include "shell/Help.h"
+#include "shell/MainWindow.h"
+
+namespace {
+
+using platform::MessageKind;
+using platform::RGB;
+
+enum Control : int {
+    MatchList = 101,
+    ChooseButton = 102,
+    HelpButton = 103,
+    CaptionFirst = 106,
+    CaptionSecond = 107,
+};
+
+constexpr int16_t DiarySearchKind = 106;
+constexpr int CallerEntryList = 102;
+constexpr size_t PreviewLength = 50;
+
+int matchCount = 0;
+
+void lowerCapitals(char* text, size_t size) {
+    for (size_t i = 0; i < size; ++i)
+        if (text[i] >= 'A' && text[i] <= 'Z') text[i] = char(text[i] - 'A' + 'a');
+}
+
+// The match line: the entry's date, a comma, the weekday and a tab, then the start of the text.
+std::string matchLine(const std::string& entry) {
+    std::string line = entry;
+    auto firstTab = line.find('\t');
+    if (firstTab != std::string::npos) {
+        line[firstTab] = ',';
+        auto secondTab = line.find('\t', firstTab + 1);
+        if (secondTab != std::string::npos) line.resize(secondTab + 1);
+    }
+    for (size_t i = 0; i < PreviewLength && DiaryTextBuffer[i] != '\0'; ++i) {
+        char c = DiaryTextBuffer[i];
+        line += (c == '\r' || c == '\n') ? ' ' : c;
+    }
+    return line;
+}
+
+void searchDiaryEntries(platform::Window& dialog) {
+    static const int tabStop = 127;
+    dialog.ListSetTabStops(MatchList, std::span<const int>(&tabStop, 1));
+    platform::Window* caller = dialog.owner();
+    if (!caller || !caller->HasControl(CallerEntryList)) return;
+    for (int i = 0, count = caller->ListGetCount(CallerEntryList); i < count; ++i) {
+        std::string entry = caller->ListGetText(CallerEntryList, i);
+        auto date = listLineDate(entry);
+        if (!date) continue;
+        CurrentDay = *date;
+        BuildMonthFileNames();
+        readDiaryEntry();
+        lowerCapitals(DiaryTextBuffer, DiaryTextBufferSize);
+        // readDiaryEntry keeps a terminating zero inside the buffer.
+        if (!std::strstr(DiaryTextBuffer, SearchText.c_str())) continue;
+        dialog.ListAddString(MatchList, matchLine(entry));
+        ++matchCount;
+    }
+}
+
+void initialise(platform::Window& dialog) {
+    matchCount = 0;
+    if (CurrentPrintKind == DiarySearchKind) {
+        DrawCaptionBar(dialog, CaptionFirst, " Datum, Wochentag", RGB(255, 255, 0), SharedBrushes[10],
+                       FontModern16Bold);
+        DrawCaptionBar(dialog, CaptionSecond, " Text", RGB(255, 255, 0), SharedBrushes[10], FontModern16Bold);
+        searchDiaryEntries(dialog);
+    }
+    if (matchCount == 0) {
+        dialog.EndDialog(0);
+        return;
+    }
+    dialog.ListSetCurSel(MatchList, 0);
+    DrawListRules(dialog, MatchList, CaptionSecond, 0, 0, 0, 0);
+}
+
+void paint(platform::Window& dialog, platform::Dc& dc) {
+    DrawPanelFrame(dialog, dc, 2);
+    auto previousPen = dc.SelectPen(platform::Pen{platform::Pen::Style::Null});
+    auto previousBrush = dc.SelectBrush(SharedBrushes[8]);
+    dc.Rectangle(0, 0, dialog.GetClientRect().right, 25);
+    dc.SelectBrush(previousBrush);
+    dc.SelectPen(previousPen);
+    DrawTextAt(dc, "Zeichenfolge <" + SearchText + ">", 5, 5, FontRoman19Bold, false, 0, RGB(0, 0, 128),
+               RGB(0, 0, 128));
+}
+
+void choose(platform::Window& dialog) {
+    int index = dialog.ListGetCurSel(MatchList);
+    if (index < 0) return;
+    TextBuffer = dialog.ListGetText(MatchList, index);
+    dialog.EndDialog(1);
+}
+
+} // namespace
+
+intptr_t ADRWAHLMSGPROC(platform::Window& dialog, const platform::Message& message) {
+    switch (message.kind) {
+    case MessageKind::Init:
+        initialise(dialog);
+        return 1;
+    case MessageKind::Paint:
+        if (message.dc) paint(dialog, *message.dc);
+        return 1;
+    case MessageKind::Close:
+        dialog.PostCommand(2);
+        return 1;
+    case MessageKind::Command:
+        break;
+    default:
+        return 0;
+    }
+    switch (message.id) {
+    case ChooseButton:
+        choose(dialog);
+        break;
+    case HelpButton:
+        ShowHelpTopic(&dialog, 408);
+        break;
+    case 2:
+        dialog.EndDialog(0);
+        break;
+    default:
+        break;
+    }
+    return 1;
+}

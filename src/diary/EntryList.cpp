@@ -1,3 +1,349 @@
 #include "EntryList.h"
 
-intptr_t TBLISTEMSGPROC(platform::Window&, const platform::Message&) { return 0; }
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <vector>
+
+#include "diary/DiaryMonthFiles.h"
+#include "platform/Ansi.h"
+#include "platform/FileSearch.h"
+#include "points/PointsMonthFiles.h"
+#include "printing/PrintJob.h"
+#include "shell/DrawingHelpers.h"
+#include "shell/Help.h"
+#include "shell/MainWindow.h"
+
+namespace {
+
+using platform::MessageKind;
+using platform::RGB;
+
+enum Control : int {
+    EntryListBox = 102,
+    EditButton = 103,
+    BackButton = 104,
+    PreviewButton = 105,
+    PrintButton = 106,
+    PreviewField = 107,
+    HeaderCount = 108,
+    HeaderText = 109,
+    HelpButton = 111,
+    HeaderMean = 112,
+    SearchButton = 123,
+    HeaderDate = 124,
+    HeaderWeekday = 125,
+};
+
+constexpr int16_t DiaryListKind = 101;
+constexpr int16_t PointsListKind = 201;
+
+struct ListKindTexts {
+    const char* caption;
+    int tabStops[4];
+    int tabStopCount;
+    const char* headers[5]; // 124, 125, 108, 109, 112
+    const char* totalLabel;
+    const char* monthFileExtension;
+    int16_t printKind;
+    int noEntriesMessage;
+    const char* editor;
+};
+
+// Texts in UTF-8 as written here; converted to ANSI where they are shown.
+const ListKindTexts DiaryKind = {"Liste aller Tagebuch-Einträge...",
+                                 {53, 105, 146, 0},
+                                 3,
+                                 {" Datum", " Wochentag", " Zeichen", " Tagebuch-Text...", " "},
+                                 "   -   Gesamt-Zeichen: ",
+                                 "DI",
+                                 105,
+                                 303,
+                                 "TBTEXT"};
+const ListKindTexts PointsKind = {"Liste aller Punkteskala-Einträge...",
+                                  {53, 105, 146, 271},
+                                  4,
+                                  {" Datum", " Wochentag", " Gesamt ", " Einzelwerte", " Mittel"},
+                                  "   -   Gesamt-Punkte: ",
+                                  "PS",
+                                  225,
+                                  323,
+                                  "PUSKALA"};
+
+// Dialog state.
+int16_t listKind = DiaryListKind;
+bool previewShown = false;
+int entryCount = 0;
+int32_t totalCount = 0;
+
+const ListKindTexts& kindTexts() { return listKind == PointsListKind ? PointsKind : DiaryKind; }
+
+using platform::ansi;
+
+std::string listDate(int storedYear, int month, int day) {
+    char text[48];
+    std::snprintf(text, sizeof text, "%04d/%02d/%02d", 1900 + storedYear, month, day);
+    return text;
+}
+
+std::string lineHead(int storedYear, int month, int day) {
+    std::string line = listDate(storedYear, month, day) + "\t";
+    AppendWeekdayName(day, month, 1900 + storedYear, line);
+    line += '\t';
+    return line;
+}
+
+void addDiaryLines(platform::Window& dialog, const std::string& fileName) {
+    std::vector<DiaryListEntry> entries;
+    if (scanDiaryMonthForList(fileName, entries) != 0) return;
+    for (const auto& entry : entries) {
+        ++entryCount;
+        std::string line = lineHead(entry.storedYear, entry.month, entry.day);
+        line += std::to_string(entry.characterCount);
+        line += '\t';
+        line += entry.preview;
+        dialog.ListAddString(EntryListBox, line);
+        totalCount += entry.characterCount;
+    }
+}
+
+void addPointsLines(platform::Window& dialog, const std::string& fileName) {
+    std::vector<PointsListEntry> entries;
+    if (scanPointsMonth(fileName, entries) != 0) return;
+    for (const auto& entry : entries) {
+        ++entryCount;
+        int total = entry.total();
+        std::string line = lineHead(entry.storedYear, entry.month, entry.day);
+        line += std::to_string(total);
+        line += '\t';
+        for (uint8_t value : entry.values) line += std::to_string(value) + " - ";
+        line += '\t';
+        formatTwoDecimals(total / 10.0, line);
+        totalCount += total;
+        dialog.ListAddString(EntryListBox, line);
+    }
+}
+
+// Empties the list and adds the entries of every month file of the list kind; false when there is
+// no month file.
+bool fillList(platform::Window& dialog) {
+    dialog.ListResetContent(EntryListBox);
+    entryCount = 0;
+    totalCount = 0;
+    bool anyFile = false;
+    for (const auto& pattern : AllMonthFilePatterns(kindTexts().monthFileExtension)) {
+        for (const auto& fileName : platform::findFiles(pattern)) {
+            anyFile = true;
+            if (listKind == PointsListKind) addPointsLines(dialog, fileName);
+            else addDiaryLines(dialog, fileName);
+        }
+    }
+    return anyFile;
+}
+
+void drawHeaders(platform::Window& dialog) {
+    const int ids[5] = {HeaderDate, HeaderWeekday, HeaderCount, HeaderText, HeaderMean};
+    for (int i = 0; i < 5; ++i)
+        DrawCaptionBar(dialog, ids[i], ansi(kindTexts().headers[i]), RGB(255, 255, 0), SharedBrushes[10],
+                       FontModern16Bold);
+}
+
+void drawRules(platform::Window& dialog) {
+    DrawListRules(dialog, EntryListBox, HeaderWeekday, HeaderCount, HeaderText,
+                  listKind == PointsListKind ? HeaderMean : 0, 0);
+}
+
+void initialise(platform::Window& dialog) {
+    listKind = CurrentPrintKind == PointsListKind ? PointsListKind : DiaryListKind;
+    previewShown = false;
+    const auto& texts = kindTexts();
+    dialog.ListSetTabStops(EntryListBox, std::span<const int>(texts.tabStops, size_t(texts.tabStopCount)));
+    dialog.SetCaption(ansi(texts.caption));
+    if (listKind == PointsListKind) {
+        dialog.EnableWindow(PreviewButton, false);
+        dialog.EnableWindow(SearchButton, false);
+    }
+    fillList(dialog);
+    dialog.ListSetCurSel(EntryListBox, 0);
+    drawHeaders(dialog);
+    drawRules(dialog);
+}
+
+void paint(platform::Window& dialog, platform::Dc& dc) {
+    DrawPanelFrame(dialog, dc, 10);
+    auto previousPen = dc.SelectPen(platform::Pen{platform::Pen::Style::Null});
+    auto previousBrush = dc.SelectBrush(SharedBrushes[8]);
+    dc.Rectangle(0, 0, dialog.GetClientRect().right, 25);
+    dc.SelectBrush(previousBrush);
+    dc.SelectPen(previousPen);
+    DrawTextAt(dc, EntryListSummary(), 15, 5, FontRoman19Bold, false, 0, RGB(0, 0, 128), RGB(0, 0, 128));
+}
+
+// Sets CurrentDay from the selected line; false when no line is selected or it holds no date.
+bool takeSelectedDay(platform::Window& dialog) {
+    int index = dialog.ListGetCurSel(EntryListBox);
+    if (index < 0) return false;
+    auto date = listLineDate(dialog.ListGetText(EntryListBox, index));
+    if (!date) return false;
+    CurrentDay = *date;
+    return true;
+}
+
+const int PreviewLockedControls[] = {EntryListBox, EditButton, PrintButton, HelpButton, BackButton, SearchButton};
+
+void togglePreview(platform::Window& dialog) {
+    if (!takeSelectedDay(dialog)) return;
+    if (!previewShown) {
+        previewShown = true;
+        BuildMonthFileNames();
+        readDiaryEntry();
+        dialog.SetDlgItemText(PreviewField, DiaryTextBuffer);
+        dialog.SetDlgItemText(PreviewButton, "Ausblenden");
+        // The column lines lie above every control; the preview covers the list and its lines.
+        dialog.SetDecoration(-EntryListBox, {});
+        dialog.ShowWindow(PreviewField, true);
+        for (int id : PreviewLockedControls) dialog.EnableWindow(id, false);
+    } else {
+        previewShown = false;
+        dialog.SetDlgItemText(PreviewButton, "Anzeigen");
+        dialog.ShowWindow(PreviewField, false);
+        for (int id : PreviewLockedControls) dialog.EnableWindow(id, true);
+        drawRules(dialog);
+    }
+}
+
+void editSelectedEntry(platform::Window& dialog) {
+    if (!takeSelectedDay(dialog)) return;
+    int index = dialog.ListGetCurSel(EntryListBox);
+    if (MainWindow) MainWindow->InvalidateRect(true);
+    BuildMonthFileNames();
+    if (listKind == PointsListKind) readPointsEntry();
+    else readDiaryEntry();
+    OpenDialogBox(kindTexts().editor, &dialog);
+
+    if (!fillList(dialog)) {
+        ShowInfoBox(&dialog, LoadText(kindTexts().noEntriesMessage));
+        dialog.EndDialog(0);
+    } else {
+        dialog.ListSetCurSel(EntryListBox, index < dialog.ListGetCount(EntryListBox) ? index : 0);
+    }
+    CurrentPrintKind = listKind;
+    dialog.InvalidateRect(true);
+}
+
+void searchTexts(platform::Window& dialog) {
+    if (OpenDialogBox("STRSUCH", &dialog) == 1) {
+        CurrentPrintKind = 106;
+        // The search result list reads the entries of this dialog, its owner.
+        if (OpenDialogBox("ADRWAHL", &dialog) == 1) {
+            int found = dialog.ListFindString(EntryListBox, std::string_view(TextBuffer).substr(0, 10));
+            if (found >= 0) dialog.ListSetCurSel(EntryListBox, found);
+        }
+    }
+    CurrentPrintKind = DiaryListKind;
+}
+
+void printList(platform::Window& dialog) {
+    CurrentPrintKind = kindTexts().printKind;
+    RunPrintJob(&dialog);
+    CurrentPrintKind = listKind;
+}
+
+} // namespace
+
+void formatTwoDecimals(double value, std::string& destination) {
+    if (!std::isfinite(value)) value = 0;
+    if (value < 0) {
+        destination += '-';
+        value = -value;
+    }
+    bool leadingOne = false;
+    if (value < 0.1) {
+        value += 1;
+        leadingOne = true;
+    }
+    int significant = value < 1 ? 2 : value <= 10 ? 3 : value <= 100 ? 4 : value <= 1000 ? 6 : value <= 10000 ? 7 : 8;
+    int integerDigits = value < 1 ? 0 : int(std::floor(std::log10(value))) + 1;
+    int decimals = std::max(0, significant - integerDigits);
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%.*f", decimals, value);
+    std::string text = buffer;
+    if (text.find('.') == std::string::npos) {
+        text += '.';
+    } else {
+        while (text.back() == '0') text.pop_back();
+    }
+    size_t point = text.find('.');
+    if (point == text.size() - 1) text += "00";
+    else if (point == text.size() - 2) text += "0";
+    if (point < 6) text.resize(point + 3);
+    if (leadingOne && point > 0) text[point - 1] = '0';
+    destination += text;
+}
+
+std::optional<DayDate> listLineDate(std::string_view line) {
+    if (line.size() < 10 || line[4] != '/' || line[7] != '/') return std::nullopt;
+    auto number = [&](size_t from, size_t count) -> int {
+        int value = 0;
+        for (size_t i = from; i < from + count; ++i) {
+            if (line[i] < '0' || line[i] > '9') return -1;
+            value = value * 10 + (line[i] - '0');
+        }
+        return value;
+    };
+    int year = number(0, 4), month = number(5, 2), day = number(8, 2);
+    if (year < 1900 || year > 1900 + 999 || month < 1 || month > 12 || day < 1 || day > 31) return std::nullopt;
+    return DayDate{int16_t(day), int16_t(month), int16_t(year - 1900)};
+}
+
+std::string EntryListSummary() {
+    std::string text = ansi("Einträge: ") + std::to_string(entryCount) + ansi(kindTexts().totalLabel) +
+                       std::to_string(totalCount);
+    if (entryCount > 0) {
+        text += "   -   Mittel: ";
+        formatTwoDecimals(double(totalCount) / entryCount, text);
+    }
+    return text;
+}
+
+intptr_t TBLISTEMSGPROC(platform::Window& dialog, const platform::Message& message) {
+    switch (message.kind) {
+    case MessageKind::Init:
+        initialise(dialog);
+        return 1;
+    case MessageKind::Paint:
+        if (message.dc) paint(dialog, *message.dc);
+        return 1;
+    case MessageKind::Close:
+        dialog.PostCommand(2);
+        return 1;
+    case MessageKind::Command:
+        break;
+    default:
+        return 0;
+    }
+    switch (message.id) {
+    case PreviewButton:
+        togglePreview(dialog);
+        break;
+    case EditButton:
+        editSelectedEntry(dialog);
+        break;
+    case SearchButton:
+        searchTexts(dialog);
+        break;
+    case PrintButton:
+        printList(dialog);
+        break;
+    case HelpButton:
+        ShowHelpTopic(&dialog, 102);
+        break;
+    case BackButton:
+    case 2:
+        dialog.EndDialog(0);
+        break;
+    default:
+        break;
+    }
+    return 1;
+}

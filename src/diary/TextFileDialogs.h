@@ -5,8 +5,12 @@
 
 #include "platform/Window.h"
 
-// The last search text (at most 99 characters) and the text file chosen for an import.
+// The last search text of "STRSUCH" (at most 19 characters, letters A to Z in lower case); kept for
+// the program run.
 extern std::string SearchText;
+// The DOS path of the text file chosen in "DATWAHL" ("\TEXTE\BRIEF.TXT", "A:\BRIEF.TXT"). A path
+// without drive letter lies on the program's drive; platform::hostPathOfDosPath opens it while the
+// current drive is still the one "DATWAHL" left (the root of the program's drive).
 extern std::string ImportPath;
 
 intptr_t DATWAHLMSGPROC(platform::Window& dialog, const platform::Message& message);

@@ -36,6 +36,7 @@ enum Notification : int {
     LBN_SELCHANGE = 1,
     LBN_DBLCLK = 2,
     CBN_SELCHANGE = 1,
+    CBN_DBLCLK = 2, // simple combo boxes: an item of the always-shown list double-clicked
     EN_CHANGE = 0x300,
 };
 
@@ -70,6 +71,8 @@ public:
     virtual void EndDialog(int code) = 0;                // dialogs only
     virtual void DestroyWindow() = 0;
     virtual void PostCommand(int id, int notification = BN_CLICKED) = 0;
+    // Runs `task` from the message loop once the current message is handled (not after the window ends).
+    virtual void PostTask(std::function<void()> task) = 0;
     virtual void SetTimer(int id, int milliseconds) = 0;
     virtual void KillTimer(int id) = 0;
     // A device context above the controls, outside a paint; what it draws stays until the next
@@ -150,7 +153,7 @@ public:
     virtual void ClickButton(int id) = 0;
     virtual void TypeText(int id, std::string_view ansiText) = 0; // as typed: limits and filters apply
     virtual void ListSelectAsUser(int id, int index, bool doubleClick = false) = 0;
-    virtual void ComboSelectAsUser(int id, int index) = 0;
+    virtual void ComboSelectAsUser(int id, int index, bool doubleClick = false) = 0;
     virtual void PressKey(const KeyPress& key) = 0;
     // Renders the window as it is shown now into a PNG file.
     virtual bool RenderToPng(const std::string& path) = 0;

@@ -6,6 +6,7 @@
 #include <QMimeData>
 #include <QPainter>
 #include <QTextBlock>
+#include <algorithm>
 
 #include "Bridge.h"
 #include "Surfaces.h"
@@ -170,6 +171,21 @@ void MultiLineEdit::keyPressEvent(QKeyEvent* event) {
 
 void MultiLineEdit::insertFromMimeData(const QMimeData* source) {
     if (source && source->hasText()) insertAsUser(source->text());
+}
+
+SimpleCombo::SimpleCombo(QWidget* parent) : QWidget(parent), edit_(new QLineEdit(this)), list_(new QListWidget(this)) {
+    list_->setSelectionMode(QAbstractItemView::SingleSelection);
+    list_->setUniformItemSizes(true);
+    list_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    list_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    edit_->setValidator(new AnsiValidator(false, edit_));
+    setFocusProxy(edit_);
+}
+
+void SimpleCombo::resizeEvent(QResizeEvent*) {
+    int editHeight = std::min(height(), edit_->sizeHint().height());
+    edit_->setGeometry(0, 0, width(), editHeight);
+    list_->setGeometry(0, editHeight, width(), std::max(0, height() - editHeight));
 }
 
 void TabStopDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {

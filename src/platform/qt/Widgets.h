@@ -99,6 +99,22 @@ private:
     bool wantReturn_;
 };
 
+// A simple combo box: an edit field above a list that is always shown. Selecting an item puts its
+// text into the field. Items keep their ANSI text in Qt::UserRole.
+class SimpleCombo : public QWidget {
+public:
+    explicit SimpleCombo(QWidget* parent);
+    QLineEdit* edit() const { return edit_; }
+    QListWidget* list() const { return list_; }
+
+protected:
+    void resizeEvent(QResizeEvent*) override;
+
+private:
+    QLineEdit* edit_;
+    QListWidget* list_;
+};
+
 // Draws list items with '\t' columns at the list's tab stops.
 class TabStopDelegate : public QStyledItemDelegate {
 public:

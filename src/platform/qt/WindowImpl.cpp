@@ -128,6 +128,7 @@ public:
     explicit OverlaySurface(OverlayWidget* overlay) : overlay_(overlay) {}
     void draw(const Primitive& p) override {
         if (!overlay_) return;
+        overlay_->drawn.push_back(p);
         QPainter painter(&overlay_->image());
         PainterSurface(&painter, overlay_->image().size()).draw(p);
         painter.end();
@@ -166,6 +167,7 @@ OverlayWidget::OverlayWidget(WindowImpl* owner, QWidget* parent) : QWidget(paren
 }
 
 void OverlayWidget::clear() {
+    drawn.clear();
     image_ = QImage(std::max(1, width()), std::max(1, height()), QImage::Format_ARGB32_Premultiplied);
     image_.fill(Qt::transparent);
     update();
@@ -399,8 +401,24 @@ void WindowImpl::createControl(const ControlTemplate& t, int group) {
         widget = list;
         break;
     }
+    case ControlKind::ComboSimple: {
+        auto* combo = new SimpleCombo(parent);
+        if (t.textLimit > 0) combo->edit()->setMaxLength(t.textLimit);
+        QListWidget* list = combo->list();
+        QObject::connect(list, &QListWidget::itemSelectionChanged, list, [this, combo, id = t.id] {
+            if (auto* item = combo->list()->currentItem()) {
+                bool was = std::exchange(programmatic_, true);
+                combo->edit()->setText(item->text());
+                programmatic_ = was;
+            }
+            if (!programmatic_) sendCommand(id, CBN_SELCHANGE);
+        });
+        QObject::connect(list, &QListWidget::itemDoubleClicked, list,
+                         [this, id = t.id](QListWidgetItem*) { sendCommand(id, CBN_DBLCLK); });
+        widget = combo;
+        break;
+    }
     case ControlKind::ComboDropDownList:
-    case ControlKind::ComboSimple:
     case ControlKind::ComboDropDown: {
         auto* combo = new QComboBox(parent);
         combo->setEditable(t.kind != ControlKind::ComboDropDownList);
@@ -457,6 +475,8 @@ void WindowImpl::applyText(Control& c, std::string_view ansiText) {
         edit->setPlainText(documentText(text));
     } else if (auto* combo = qobject_cast<QComboBox*>(c.widget)) {
         if (combo->isEditable()) combo->setEditText(text);
+    } else if (auto* simple = dynamic_cast<SimpleCombo*>(c.widget)) {
+        simple->edit()->setText(text);
     }
     programmatic_ = wasProgrammatic;
 }
@@ -556,6 +576,14 @@ void WindowImpl::PostCommand(int id, int notification) {
     });
 }
 
+void WindowImpl::PostTask(std::function<void()> task) {
+    if (!top_) return;
+    QPointer<QWidget> guard = top_;
+    QTimer::singleShot(0, top_.data(), [this, guard, task = std::move(task)] {
+        if (guard && !ended_ && !destroyed_) task();
+    });
+}
+
 void WindowImpl::SetTimer(int id, int milliseconds) {
     if (!top_) return;
     KillTimer(id);
@@ -610,6 +638,8 @@ std::string WindowImpl::GetDlgItemText(int id, size_t maxChars) const {
     if (auto* line = qobject_cast<QLineEdit*>(c->widget)) text = fromQString(line->text());
     else if (auto* edit = qobject_cast<QPlainTextEdit*>(c->widget))
         text = fromQString(edit->toPlainText().replace(QChar('\n'), QStringLiteral("\r\n")));
+    else if (auto* simple = dynamic_cast<SimpleCombo*>(c->widget))
+        text = fromQString(simple->edit()->text());
     else if (auto* combo = qobject_cast<QComboBox*>(c->widget))
         text = combo->isEditable() ? fromQString(combo->currentText())
                                    : (combo->currentIndex() >= 0 ? ComboGetText(id, combo->currentIndex()) : "");
@@ -850,6 +880,11 @@ int WindowImpl::GetTextLength(int id) const {
 namespace {
 QListWidget* listOf(QWidget* w) { return qobject_cast<QListWidget*>(w); }
 QComboBox* comboOf(QWidget* w) { return qobject_cast<QComboBox*>(w); }
+// The always-shown list of a simple combo box.
+QListWidget* simpleListOf(QWidget* w) {
+    auto* simple = dynamic_cast<SimpleCombo*>(w);
+    return simple ? simple->list() : nullptr;
+}
 } // namespace
 
 void WindowImpl::ListResetContent(int id) {
@@ -1010,6 +1045,12 @@ int WindowImpl::ListFindString(int id, std::string_view prefix) const {
 
 void WindowImpl::ComboResetContent(int id) {
     Control* c = control(id);
+    if (auto* list = c ? simpleListOf(c->widget) : nullptr) {
+        bool was = std::exchange(programmatic_, true);
+        list->clear();
+        programmatic_ = was;
+        return;
+    }
     if (auto* combo = c ? comboOf(c->widget) : nullptr) {
         bool was = std::exchange(programmatic_, true);
         combo->clear();
@@ -1019,6 +1060,19 @@ void WindowImpl::ComboResetContent(int id) {
 
 int WindowImpl::ComboAddString(int id, std::string_view ansiText) {
     Control* c = control(id);
+    if (auto* list = c ? simpleListOf(c->widget) : nullptr) {
+        int index = list->count();
+        if (c->style & Sorted) {
+            index = 0;
+            while (index < list->count() && compareIgnoringCase(itemAnsi(list->item(index)), ansiText) <= 0) ++index;
+        }
+        auto* item = new QListWidgetItem(toQString(ansiText));
+        item->setData(Qt::UserRole, QByteArray(ansiText.data(), int(ansiText.size())));
+        bool was = std::exchange(programmatic_, true);
+        list->insertItem(index, item);
+        programmatic_ = was;
+        return index;
+    }
     auto* combo = c ? comboOf(c->widget) : nullptr;
     if (!combo) return -1;
     int index = combo->count();
@@ -1035,12 +1089,15 @@ int WindowImpl::ComboAddString(int id, std::string_view ansiText) {
 
 int WindowImpl::ComboGetCount(int id) const {
     const Control* c = control(id);
+    if (auto* list = c ? simpleListOf(c->widget) : nullptr) return list->count();
     auto* combo = c ? comboOf(c->widget) : nullptr;
     return combo ? combo->count() : 0;
 }
 
 std::string WindowImpl::ComboGetText(int id, int index) const {
     const Control* c = control(id);
+    if (auto* list = c ? simpleListOf(c->widget) : nullptr)
+        return index >= 0 && index < list->count() ? itemAnsi(list->item(index)) : std::string();
     auto* combo = c ? comboOf(c->widget) : nullptr;
     if (!combo || index < 0 || index >= combo->count()) return {};
     QByteArray bytes = combo->itemData(index).toByteArray();
@@ -1049,12 +1106,28 @@ std::string WindowImpl::ComboGetText(int id, int index) const {
 
 int WindowImpl::ComboGetCurSel(int id) const {
     const Control* c = control(id);
+    if (auto* list = c ? simpleListOf(c->widget) : nullptr) {
+        auto selected = list->selectedItems();
+        return selected.isEmpty() ? -1 : list->row(selected.first());
+    }
     auto* combo = c ? comboOf(c->widget) : nullptr;
     return combo ? combo->currentIndex() : -1;
 }
 
 void WindowImpl::ComboSetCurSel(int id, int index) {
     Control* c = control(id);
+    if (auto* list = c ? simpleListOf(c->widget) : nullptr) {
+        bool was = std::exchange(programmatic_, true);
+        if (index < 0 || index >= list->count()) {
+            list->clearSelection();
+            list->setCurrentRow(-1, QItemSelectionModel::NoUpdate);
+        } else {
+            list->setCurrentRow(index, QItemSelectionModel::ClearAndSelect);
+            list->scrollToItem(list->item(index));
+        }
+        programmatic_ = was;
+        return;
+    }
     auto* combo = c ? comboOf(c->widget) : nullptr;
     if (!combo) return;
     bool was = std::exchange(programmatic_, true);
@@ -1105,6 +1178,8 @@ void WindowImpl::TypeText(int id, std::string_view ansiText) {
         edit->insertAsUser(text);
     } else if (auto* combo = comboOf(c->widget); combo && combo->isEditable()) {
         combo->lineEdit()->insert(text);
+    } else if (auto* simple = dynamic_cast<SimpleCombo*>(c->widget)) {
+        simple->edit()->insert(text);
     }
 }
 
@@ -1121,8 +1196,15 @@ void WindowImpl::ListSelectAsUser(int id, int index, bool doubleClick) {
     if (doubleClick) emit list->itemDoubleClicked(item);
 }
 
-void WindowImpl::ComboSelectAsUser(int id, int index) {
+void WindowImpl::ComboSelectAsUser(int id, int index, bool doubleClick) {
     Control* c = control(id);
+    if (auto* list = c ? simpleListOf(c->widget) : nullptr) {
+        if (index < 0 || index >= list->count()) return;
+        QListWidgetItem* item = list->item(index);
+        list->setCurrentItem(item, QItemSelectionModel::ClearAndSelect);
+        if (doubleClick) emit list->itemDoubleClicked(item);
+        return;
+    }
     auto* combo = c ? comboOf(c->widget) : nullptr;
     if (!combo || index < 0 || index >= combo->count()) return;
     ComboSetCurSel(id, index);

@@ -27,6 +27,8 @@ public:
     OverlayWidget(WindowImpl* owner, QWidget* parent);
     QImage& image() { return image_; }
     void clear();
+    // What was drawn on the overlay since it was last cleared (for tests).
+    std::vector<Primitive> drawn;
 
 protected:
     void paintEvent(QPaintEvent*) override;
@@ -53,6 +55,7 @@ public:
     void defaultCommand(); // Enter
     QWidget* top() const { return top_; }
     QWidget* surfaceWidget() const { return surface_; }
+    const OverlayWidget* overlay() const { return overlay_; }
     bool ended() const { return ended_; }
     int endCode() const { return endCode_; }
     bool destroyed() const { return destroyed_; }
@@ -71,6 +74,7 @@ public:
     void EndDialog(int code) override;
     void DestroyWindow() override;
     void PostCommand(int id, int notification) override;
+    void PostTask(std::function<void()> task) override;
     void SetTimer(int id, int milliseconds) override;
     void KillTimer(int id) override;
     std::unique_ptr<Dc> GetDC() override;
@@ -140,7 +144,7 @@ public:
     void ClickButton(int id) override;
     void TypeText(int id, std::string_view ansiText) override;
     void ListSelectAsUser(int id, int index, bool doubleClick) override;
-    void ComboSelectAsUser(int id, int index) override;
+    void ComboSelectAsUser(int id, int index, bool doubleClick) override;
     void PressKey(const KeyPress& key) override;
     bool RenderToPng(const std::string& path) override;
 
