@@ -265,6 +265,10 @@ void formatTwoDecimals(double value, std::string& destination) {
     int significant = value < 1 ? 2 : value <= 10 ? 3 : value <= 100 ? 4 : value <= 1000 ? 6 : value <= 10000 ? 7 : 8;
     int integerDigits = value < 1 ? 0 : int(std::floor(std::log10(value))) + 1;
     int decimals = std::max(0, significant - integerDigits);
+    if (integerDigits > significant) {
+        double unit = std::pow(10.0, integerDigits - significant);
+        value = std::round(value / unit) * unit;
+    }
     char buffer[64];
     std::snprintf(buffer, sizeof buffer, "%.*f", decimals, value);
     std::string text = buffer;

@@ -1,0 +1,233 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "DiaryTestSupport.h"
+#include "TempDir.h"
+#include "diary/TextFileDialogs.h"
+#include "platform/Ansi.h"
+#include "platform/DosDirectory.h"
+#include "shell/MainWindow.h"
+
+using platform::testing::OpenDialog;
+using platform::testing::ShownMessageBoxes;
+namespace fs = std::filesystem;
+
+namespace {
+
+// Drives of the test: C: a home directory with the program in C:\PROG, A: a floppy stand-in,
+// B: a floppy stand-in whose directory is missing.
+class FileDialogTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ResetDiaryState();
+        home = fs::path(directory.path()) / "home";
+        floppy = fs::path(directory.path()) / "floppy";
+        fs::create_directories(home / "prog");
+        fs::create_directories(home / "Sub" / "Deeper");
+        fs::create_directories(home / ".hidden-dir");
+        fs::create_directories(floppy / "disk1");
+        touch(home / "readme.txt");
+        touch(home / ".profile");
+        touch(home / "Sub" / "Note.txt");
+        touch(home / "Sub" / "Deeper" / "deep.txt");
+        touch(floppy / "flop.txt");
+        touch(floppy / "disk1" / "x.txt");
+        fs::create_directories(fs::path(directory.path()) / "windows");
+        std::ofstream(fs::path(directory.path()) / "windows" / "DRIVES.INI")
+            << "[Drives]\nA=" << floppy.string() << "\nB=" << directory.path() << "/missing\nC=" << home.string()
+            << "\n";
+        if (const char* previous = std::getenv("LORIMAK_WINDOWS_DIR")) savedWindowsDir = previous;
+        setenv("LORIMAK_WINDOWS_DIR", (fs::path(directory.path()) / "windows").c_str(), 1);
+        savedProgramFile = ProgramFilePath;
+        ProgramFilePath = (home / "prog" / "kolibant").string();
+        fs::current_path(home / "prog");
+        ImportPath.clear();
+    }
+    void TearDown() override {
+        ProgramFilePath = savedProgramFile;
+        if (savedWindowsDir.empty()) unsetenv("LORIMAK_WINDOWS_DIR");
+        else setenv("LORIMAK_WINDOWS_DIR", savedWindowsDir.c_str(), 1);
+    }
+    static void touch(const fs::path& path) { std::ofstream(path) << "text"; }
+    static std::vector<std::string> entries(platform::Window& dialog, int id, bool combo) {
+        std::vector<std::string> result;
+        int count = combo ? dialog.ComboGetCount(id) : dialog.ListGetCount(id);
+        for (int i = 0; i < count; ++i) result.push_back(combo ? dialog.ComboGetText(id, i) : dialog.ListGetText(id, i));
+        return result;
+    }
+    static int indexOf(platform::Window& dialog, int id, bool combo, const std::string& text) {
+        auto all = entries(dialog, id, combo);
+        auto it = std::find(all.begin(), all.end(), text);
+        EXPECT_NE(it, all.end()) << text;
+        return int(it - all.begin());
+    }
+    void choose(OpenDialog& dialog, const std::string& file) {
+        dialog->ComboSelectAsUser(101, indexOf(dialog.window(), 101, true, file));
+        dialog->ClickButton(106);
+    }
+
+    TempDir directory;
+    fs::path home, floppy;
+    std::string savedWindowsDir, savedProgramFile;
+};
+
+TEST_F(FileDialogTest, StartsInTheRootOfTheCurrentDriveWithFilesDirectoriesAndDrives) {
+    OpenDialog dialog("DATWAHL", DATWAHLMSGPROC, &DiaryMainWindow());
+    EXPECT_EQ(dialog->GetCaption(), platform::ansi("Text-Datei auswählen..."));
+    EXPECT_EQ(entries(dialog.window(), 101, true), (std::vector<std::string>{"[PROG]", "[SUB]", "README.TXT"}));
+    EXPECT_EQ(dialog->ComboGetCurSel(101), 0);
+    EXPECT_EQ(dialog->GetDlgItemText(108), "C:\\");
+    EXPECT_EQ(entries(dialog.window(), 102, false),
+              (std::vector<std::string>{"[-a-]", "[-b-]", "[-c-]", "[-z-]", "[PROG]", "[SUB]"}));
+    EXPECT_EQ(fs::current_path(), home);
+}
+
+TEST_F(FileDialogTest, ChosenPathsFollowTheDirectoriesAndDrivesEntered) {
+    struct Case {
+        const char* name;
+        std::vector<std::pair<int, std::string>> doubleClicks; // control, entry
+        std::string file;
+        std::string importPath;
+        fs::path hostFile;
+    };
+    const std::vector<Case> cases = {
+        {"root", {}, "README.TXT", "\\README.TXT", home / "readme.txt"},
+        {"file list directory", {{101, "[SUB]"}}, "NOTE.TXT", "\\SUB\\NOTE.TXT", home / "Sub" / "Note.txt"},
+        {"two levels", {{101, "[SUB]"}, {101, "[DEEPER]"}}, "DEEP.TXT", "\\SUB\\DEEPER\\DEEP.TXT",
+         home / "Sub" / "Deeper" / "deep.txt"},
+        {"up again", {{101, "[SUB]"}, {101, "[..]"}}, "README.TXT", "\\SUB\\..\\README.TXT", home / "readme.txt"},
+        {"directory list", {{102, "[SUB]"}}, "NOTE.TXT", "\\SUB\\NOTE.TXT", home / "Sub" / "Note.txt"},
+        {"drive", {{102, "[-a-]"}}, "FLOP.TXT", "A:\\FLOP.TXT", floppy / "flop.txt"},
+        {"drive then its directory", {{102, "[-a-]"}, {102, "[DISK1]"}}, "X.TXT", "A:\\DISK1\\X.TXT",
+         floppy / "disk1" / "x.txt"},
+        {"drive and back", {{102, "[-a-]"}, {102, "[-c-]"}, {102, "[SUB]"}}, "NOTE.TXT", "C:\\SUB\\NOTE.TXT",
+         home / "Sub" / "Note.txt"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::current_path(home / "prog");
+        OpenDialog dialog("DATWAHL", DATWAHLMSGPROC, &DiaryMainWindow());
+        for (const auto& [id, entry] : c.doubleClicks) {
+            if (id == 101) dialog->ComboSelectAsUser(101, indexOf(dialog.window(), 101, true, entry), true);
+            else dialog->ListSelectAsUser(102, indexOf(dialog.window(), 102, false, entry), true);
+        }
+        choose(dialog, c.file);
+        ASSERT_TRUE(dialog.ended());
+        EXPECT_EQ(dialog.endCode(), 1);
+        EXPECT_EQ(ImportPath, c.importPath);
+        // The program's drive is current again, at its root, and the path names the chosen file.
+        EXPECT_EQ(fs::current_path(), home);
+        EXPECT_EQ(platform::hostPathOfDosPath(ImportPath), c.hostFile.string());
+    }
+}
+
+TEST_F(FileDialogTest, EnteringShowsTheDirectoryItsParentEntryAndSelectsTheFirstEntry) {
+    OpenDialog dialog("DATWAHL", DATWAHLMSGPROC, &DiaryMainWindow());
+    dialog->ComboSelectAsUser(101, indexOf(dialog.window(), 101, true, "[SUB]"), true);
+    EXPECT_EQ(dialog->GetDlgItemText(108), "C:\\SUB");
+    EXPECT_EQ(entries(dialog.window(), 101, true), (std::vector<std::string>{"[..]", "[DEEPER]", "NOTE.TXT"}));
+    EXPECT_EQ(dialog->ComboGetCurSel(101), 0);
+    // A double-clicked file does nothing but select the first entry again.
+    dialog->ComboSelectAsUser(101, 2, true);
+    EXPECT_EQ(dialog->GetDlgItemText(108), "C:\\SUB");
+    EXPECT_EQ(dialog->ComboGetCurSel(101), 0);
+    // The directory list keeps the root's directories.
+    EXPECT_EQ(entries(dialog.window(), 102, false).back(), "[SUB]");
+}
+
+TEST_F(FileDialogTest, ChoosingADirectoryAsksForAFileAndStays) {
+    OpenDialog dialog("DATWAHL", DATWAHLMSGPROC, &DiaryMainWindow());
+    choose(dialog, "[SUB]");
+    EXPECT_FALSE(dialog.ended());
+    ASSERT_EQ(ShownMessageBoxes().size(), 1u);
+    EXPECT_EQ(ShownMessageBoxes()[0].text, platform::LoadString(306));
+    EXPECT_EQ(ShownMessageBoxes()[0].caption, InfoCaption);
+    EXPECT_TRUE(ImportPath.empty());
+}
+
+TEST_F(FileDialogTest, ADriveWithoutItsDirectoryChangesNothing) {
+    OpenDialog dialog("DATWAHL", DATWAHLMSGPROC, &DiaryMainWindow());
+    dialog->ListSelectAsUser(102, indexOf(dialog.window(), 102, false, "[-b-]"), true);
+    EXPECT_EQ(dialog->GetDlgItemText(108), "C:\\");
+    choose(dialog, "README.TXT");
+    EXPECT_EQ(ImportPath, "\\README.TXT");
+}
+
+TEST_F(FileDialogTest, CancellingEndsWithZeroOnTheProgramDrive) {
+    for (bool escape : {false, true}) {
+        fs::current_path(home / "prog");
+        OpenDialog dialog("DATWAHL", DATWAHLMSGPROC, &DiaryMainWindow());
+        dialog->ListSelectAsUser(102, indexOf(dialog.window(), 102, false, "[-a-]"), true);
+        EXPECT_EQ(fs::current_path(), floppy);
+        if (escape) dialog->PressKey({platform::VK_ESCAPE});
+        else dialog->ClickButton(107);
+        ASSERT_TRUE(dialog.ended());
+        EXPECT_EQ(dialog.endCode(), 0);
+        EXPECT_EQ(fs::current_path(), home);
+        EXPECT_TRUE(ImportPath.empty());
+    }
+}
+
+class SearchDialogTest : public ::testing::Test {
+protected:
+    void SetUp() override { ResetDiaryState(); }
+};
+
+TEST_F(SearchDialogTest, ReturnsTheTextWithSmallLettersAToZCutTo19Characters) {
+    struct Case {
+        std::string typed;
+        std::string result;
+        int endCode;
+    };
+    const Case cases[] = {
+        {"Tag", "tag", 1},
+        {"\xC4rger \xDC" "BER ALLES", "\xC4rger \xDC" "ber alles", 1},
+        {"ABCDEFGHIJKLMNOPQRSTUV", "abcdefghijklmnopqrs", 1},
+        {"", "", 0},
+    };
+    for (const auto& c : cases) {
+        SearchText = "vorher";
+        OpenDialog dialog("STRSUCH", STRSUCHMSGPROC, &DiaryMainWindow());
+        EXPECT_EQ(dialog->GetDlgItemText(103), "vorher");
+        dialog->SetDlgItemText(103, "");
+        dialog->TypeText(103, c.typed);
+        dialog->ClickButton(1);
+        ASSERT_TRUE(dialog.ended());
+        EXPECT_EQ(dialog.endCode(), c.endCode) << c.typed;
+        EXPECT_EQ(SearchText, c.result);
+    }
+}
+
+TEST_F(SearchDialogTest, FieldTakes25CharactersAndCancelKeepsTheLastText) {
+    SearchText = "tag";
+    OpenDialog dialog("STRSUCH", STRSUCHMSGPROC, &DiaryMainWindow());
+    dialog->SetDlgItemText(103, "");
+    dialog->TypeText(103, std::string(30, 'x'));
+    EXPECT_EQ(dialog->GetDlgItemText(103), std::string(25, 'x'));
+    dialog->ClickButton(109);
+    EXPECT_FALSE(dialog.ended());
+    ASSERT_FALSE(platform::testing::HelpRequests().empty());
+    EXPECT_EQ(platform::testing::HelpRequests().back().data, 408u);
+    dialog->ClickButton(2);
+    EXPECT_EQ(dialog.endCode(), 0);
+    EXPECT_EQ(SearchText, "tag");
+}
+
+TEST_F(FileDialogTest, Screenshots) {
+    fs::create_directories(LORIMAK_SCREENSHOT_DIR);
+    const std::string dir = LORIMAK_SCREENSHOT_DIR;
+    {
+        OpenDialog files("DATWAHL", DATWAHLMSGPROC, &DiaryMainWindow());
+        files->ComboSelectAsUser(101, indexOf(files.window(), 101, true, "[SUB]"), true);
+        EXPECT_TRUE(files->RenderToPng(dir + "/datwahl.png"));
+    }
+    SearchText = "tag";
+    OpenDialog search("STRSUCH", STRSUCHMSGPROC, &DiaryMainWindow());
+    EXPECT_TRUE(search->RenderToPng(dir + "/strsuch.png"));
+}
+
+} // namespace
