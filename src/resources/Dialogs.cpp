@@ -49,6 +49,16 @@ std::vector<ControlTemplate> zeitraumControls() {
     return c;
 }
 
+std::vector<ControlTemplate> hintergrundControls() {
+    std::vector<ControlTemplate> c;
+    // The pictures' radio buttons are placed when the dialog paints.
+    for (int id = 101; id <= 112; ++id) c.push_back({id, K::RadioButton, "", 0, 0, 10, 9, uint32_t(id == 101 ? Group | TabStop : 0)});
+    c.push_back({1, K::DefPushButton, "&neu einstellen", 8, 138, 62, 16, Group | TabStop});
+    c.push_back({113, K::PushButton, "&Hilfe", 76, 138, 38, 16, TabStop});
+    c.push_back({2, K::PushButton, "&Zurück", 120, 138, 42, 16, TabStop});
+    return c;
+}
+
 } // namespace
 
 std::span<const DialogTemplate> ShellTemplates() {
@@ -70,6 +80,39 @@ std::span<const DialogTemplate> ShellTemplates() {
              {-1, K::GreyRect, "", 10, 74, 140, 1},
              {1, K::DefPushButton, "&Zurück", 55, 88, 50, 16, TabStop},
          }},
+        {"PASSWORD",
+         "Passwort",
+         0,
+         0,
+         200,
+         98,
+         Caption | SystemMenu | ModalFrame,
+         {
+             {108, K::GreyRect, "", 8, 8, 184, 58},
+             {105, K::Static, "", 14, 13, 172, 9},
+             {107, K::Edit, "", 14, 23, 172, 12, Password | AutoHScroll | Border | TabStop},
+             {106, K::Static, "", 14, 39, 172, 9},
+             {104, K::Edit, "", 14, 49, 172, 12, Password | AutoHScroll | Border | TabStop},
+             {1, K::DefPushButton, "&neu einstellen", 8, 74, 70, 16, TabStop},
+             {102, K::PushButton, "&Hilfe", 84, 74, 40, 16, TabStop},
+             {103, K::PushButton, "&Zurück", 130, 74, 62, 16, TabStop},
+         }},
+        {"PWABFRAG",
+         "Passwort abfragen...",
+         0,
+         0,
+         180,
+         82,
+         Caption | ModalFrame,
+         {
+             {103, K::GreyRect, "", 8, 8, 164, 42},
+             {-1, K::Static, "Bitte geben Sie Ihr Passwort ein", 14, 14, 152, 9},
+             {402, K::Edit, "", 14, 28, 152, 12, Password | AutoHScroll | Border | TabStop},
+             {1, K::DefPushButton, "&OK", 8, 58, 60, 16, TabStop},
+             {401, K::PushButton, "&Programmende", 100, 58, 72, 16, TabStop},
+         }},
+        {"HINGRUND", "Hintergrund auswählen...", 0, 0, 170, 160, Caption | SystemMenu | ModalFrame,
+         hintergrundControls()},
         {"ZEITRAUM", "Aktuellen Tag auswählen...", 0, 0, 318, 136, Caption | SystemMenu | ModalFrame,
          zeitraumControls()},
     };

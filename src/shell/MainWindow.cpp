@@ -19,9 +19,11 @@
 #include "points/PointsMonthFiles.h"
 #include "printing/PrintJob.h"
 #include "resources/DiaryResources.h"
+#include "shell/Background.h"
 #include "shell/Calendar.h"
 #include "shell/DrawingHelpers.h"
 #include "shell/Help.h"
+#include "shell/Password.h"
 #include "shell/Settings.h"
 
 using namespace platform;
@@ -75,17 +77,15 @@ constexpr ScreenFont ScreenFonts[7] = {
     {17, "Arial", 20, 700}, {19, "Arial", 22, 700}, {25, "Arial", 25, 700},
 };
 
-// Display options and their menu commands.
-constexpr std::pair<int, int> DisplayOptionCommands[6] = {
-    {4750, settings::ShowName},         {4700, settings::ShowCurrentDay},   {4800, settings::ShowConfirmations},
-    {4820, settings::ColourBackground}, {4830, settings::EndQuery},         {4840, settings::ShowTitle},
-};
+// The display options' menu commands.
+constexpr int DisplayOptionCommands[6] = {4750, 4700, 4800, 4820, 4830, 4840};
 
 std::map<std::string, WindowProc, std::less<>>& dialogProcedures() {
     static std::map<std::string, WindowProc, std::less<>> table = {
         {"ABOUT", ABOUTMSGPROC},     {"ZEITRAUM", ZEITRAUMMSGPROC}, {"TBTEXT", TBTEXTMSGPROC},
         {"TBLISTE", TBLISTEMSGPROC}, {"DATWAHL", DATWAHLMSGPROC},   {"STRSUCH", STRSUCHMSGPROC},
-        {"ADRWAHL", ADRWAHLMSGPROC},
+        {"ADRWAHL", ADRWAHLMSGPROC}, {"PASSWORD", PASSWORTMSGPROC}, {"PWABFRAG", PWABFRAGMSGPROC},
+        {"HINGRUND", HINGRUNDMSGPROC},
     };
     return table;
 }
@@ -123,8 +123,8 @@ void onCreate(Window& window) {
     AddressFileName = "A0000000.000";
     ColourScreen = ScreenSize().cy != 348;
     createSharedObjects();
-    for (const auto& [command, offset] : DisplayOptionCommands)
-        if (!DisplayOption(offset)) window.CheckMenuItem(command, false);
+    for (int command : DisplayOptionCommands)
+        if (!DisplayOption(DisplayOptionOfCommand(command))) window.CheckMenuItem(command, false);
 }
 
 void paintBands(Window& window, Dc& dc) {
@@ -200,13 +200,6 @@ void reissueOnOne(std::string_view name, int command) {
 }
 
 int monthlyPointsKind(int command) { return 210 + (command - 2450) / 50; }
-
-void toggleDisplayOption(int command, int offset) {
-    bool on = !MainWindow->IsMenuItemChecked(command);
-    MainWindow->CheckMenuItem(command, on);
-    SetDisplayOption(offset, on);
-    if (command == 4700 || command == 4750 || command == 4840) repaint();
-}
 
 void dispatchCommand(int command) {
     switch (command) {
@@ -388,6 +381,7 @@ void dispatchCommand(int command) {
         return;
     }
     case 4300:
+        SetStandardPassword();
         return;
     case 4400: {
         SavedKind kind(403);
@@ -413,11 +407,10 @@ void dispatchCommand(int command) {
     default:
         break;
     }
-    for (const auto& [optionCommand, offset] : DisplayOptionCommands)
-        if (command == optionCommand) {
-            toggleDisplayOption(command, offset);
-            return;
-        }
+    if (DisplayOptionOfCommand(command) >= 0) {
+        ToggleDisplayOption(*MainWindow, command);
+        return;
+    }
     if (uint32_t context = HelpContextOfMenuCommand(command)) ShowHelpTopic(MainWindow, context, true);
 }
 
@@ -486,6 +479,7 @@ intptr_t WNDPROC(Window& window, const Message& message) {
         return 1;
     case MessageKind::Paint:
         if (message.dc) paintBands(window, *message.dc);
+        PasswordStartCheck(window);
         return 1;
     case MessageKind::DrawItem:
         drawPictureButton(message);

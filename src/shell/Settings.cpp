@@ -1,52 +1,14 @@
 #include "Settings.h"
 
+#include "shell/MainWindow.h"
+#include "shell/SettingsFile.h"
+
 #include <array>
 #include <cstring>
 
 namespace {
 
-constexpr void putInt(std::array<unsigned char, SettingsBlockSize>& block, int offset, int value) {
-    block[size_t(offset)] = static_cast<unsigned char>(value & 0xFF);
-    block[size_t(offset) + 1] = static_cast<unsigned char>((value >> 8) & 0xFF);
-}
-
-constexpr void putText(std::array<unsigned char, SettingsBlockSize>& block, int offset, const char* text) {
-    for (int i = 0; text[i] != 0; ++i) block[size_t(offset + i)] = static_cast<unsigned char>(text[i]);
-}
-
-constexpr void putFont(std::array<unsigned char, SettingsBlockSize>& block, int offset, const char* face, int height,
-                       int width, int weight) {
-    putText(block, offset, face);
-    putInt(block, offset + 40, height);
-    putInt(block, offset + 42, width);
-    putInt(block, offset + 44, weight);
-}
-
-constexpr std::array<unsigned char, SettingsBlockSize> defaultBlock() {
-    std::array<unsigned char, SettingsBlockSize> block{};
-    using namespace settings;
-    putText(block, settings::UserName, "kein Name vergeben");
-    putInt(block, settings::BackgroundIndex, 1);
-    putInt(block, LinesPerPage, 50);
-    putInt(block, LabelCount, 5);
-    putInt(block, LabelLength, 40);
-    putInt(block, LeftMargin, 15);
-    putInt(block, TopMargin, 15);
-    for (int offset : {ShowConfirmations, EndQuery, ShowTitle, ColourBackground, GridLines, ChartStyle, ShowName,
-                       ShowCurrentDay})
-        putInt(block, offset, 1);
-    constexpr int merge[11] = {1, 1, 0, 0, 1, 1, 1, 0, 0, 0, 0};
-    for (int i = 0; i < 11; ++i) putInt(block, MergeFields + 2 * i, merge[i]);
-    putFont(block, DiaryFont, "System,16,7", 16, 7, 400);
-    putFont(block, PrintFonts + 0 * 50, "Roman (TrueType)", 16, 0, 400);
-    putFont(block, PrintFonts + 1 * 50, "Roman (TrueType)", 25, 0, 700);
-    putFont(block, PrintFonts + 2 * 50, "Roman (TrueType)", 16, 0, 700);
-    putFont(block, PrintFonts + 3 * 50, "Roman (TrueType)", 14, 0, 400);
-    putFont(block, PrintFonts + 4 * 50, "Roman (TrueType)", 17, 0, 700);
-    return block;
-}
-
-constexpr auto DefaultSettings = defaultBlock();
+constexpr auto DefaultSettings = settingsfile::defaultBlock();
 
 } // namespace
 
@@ -105,4 +67,23 @@ int SettingFieldOffset(int entry) {
     return entry >= 0 && entry < SettingEntryCount ? Offsets[entry] : -1;
 }
 
-int PersistSettings(std::initializer_list<SettingWrite>) { return 0; }
+
+std::array<uint32_t, SettingEntryCount> SettingsOffsetTable{};
+
+int PersistSettings(std::initializer_list<SettingWrite> writes) {
+    std::vector<settingsfile::FieldBytes> fields;
+    for (const auto& write : writes) {
+        int offset = SettingFieldOffset(write.entry);
+        if (offset < 0 || write.byteCount <= 0 || offset + write.byteCount > SettingsBlockSize) continue;
+        fields.push_back({offset, std::vector<unsigned char>(SettingsBlock.begin() + offset,
+                                                             SettingsBlock.begin() + offset + write.byteCount)});
+    }
+    auto position = settingsfile::writeBlockFields(ProgramFilePath, fields);
+    if (!position) {
+        ShowNoticeBox(MainWindow, LoadText(905));
+        return -1;
+    }
+    for (int entry = 0; entry < SettingEntryCount; ++entry)
+        SettingsOffsetTable[size_t(entry)] = uint32_t(*position + uint64_t(SettingFieldOffset(entry)));
+    return 0;
+}

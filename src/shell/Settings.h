@@ -71,6 +71,9 @@ enum SettingEntry : int {
     SettingEntryCount = 31,
 };
 
+// The file position of each entry's field in the program file, known after the first write.
+extern std::array<uint32_t, SettingEntryCount> SettingsOffsetTable;
+
 // Offset of an entry's field in the block.
 int SettingFieldOffset(int entry);
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "DiaryTestSupport.h"
@@ -229,15 +230,15 @@ TEST_F(MainWindowTest, TheDiaryCommandLoadsTheDaysTextBeforeTheEditorOpens) {
 }
 
 TEST_F(MainWindowTest, CommandsWhoseDialogsDoNotExistYetDoNothing) {
+    const std::vector<std::string> notYetBuilt = {"TBMONJ",  "PUSKALA", "STERNZ",   "ADRESS",  "ADRUEB", "DRUADAR",
+                                                  "SERBRIEF", "PERSDAT", "ARCHIV",  "LAUFWERK", "DRUMENU", "GRLAYOUT"};
+    for (const auto& name : notYetBuilt) ASSERT_EQ(platform::FindDialogTemplate(name), nullptr) << name;
     for (const auto& c : DispatchCases) {
-        if (c.command == 1700 || c.command == 1010 || c.command == 4100 || c.command == 4150 || c.command == 1009 ||
-            c.command == 5100)
-            continue;
         CurrentPrintKind = 7;
         command(c.command);
     }
     for (const auto& run : platform::testing::DialogRuns())
-        EXPECT_TRUE(run.name == "ZEITRAUM" || run.name == "ABOUT") << run.name;
+        EXPECT_EQ(std::count(notYetBuilt.begin(), notYetBuilt.end(), run.name), 0) << run.name;
 }
 
 TEST_F(MainWindowTest, DecliningTheEndQueryKeepsTheProgramRunning) {

@@ -6,6 +6,7 @@
 #include "printing/PrintJob.h"
 #include "shell/Calendar.h"
 #include "shell/MainWindow.h"
+#include "shell/Password.h"
 #include "shell/Settings.h"
 
 namespace {
@@ -37,7 +38,12 @@ intptr_t stubProc(platform::Window& dialog, const platform::Message& message) {
 platform::Window& DiaryMainWindow() {
     static platform::Window* window = [] {
         platform::setFixedToday(platform::SystemDate{16, 12, 2026, 3});
-        return CreateDiaryMainWindow();
+        WriteSettingText(settings::StoredPassword, settings::TextFieldSize, "geheim");
+        PasswordPromptPending = 0;
+        ProgramFilePath = "/nonexistent/kolibant";
+        auto* created = CreateDiaryMainWindow();
+        ProgramFilePath = "/nonexistent/kolibant";
+        return created;
     }();
     return *window;
 }
@@ -75,6 +81,12 @@ void RemoveStubDialogs() {
 void ResetDiaryState() {
     DiaryMainWindow();
     ResetSettingsToDefaults();
+    // A password is defined and was asked, and the program file is not written: tests that persist
+    // settings point ProgramFilePath at a copy of their own.
+    WriteSettingText(settings::StoredPassword, settings::TextFieldSize, "geheim");
+    PasswordPromptPending = 0;
+    ResetPasswordState();
+    ProgramFilePath = "/nonexistent/kolibant";
     platform::testing::Reset();
     StubRuns().clear();
     stubEnds.clear();
