@@ -1,3 +1,602 @@
 #include "DiaryEditor.h"
 
-intptr_t TBTEXTMSGPROC(platform::Window&, const platform::Message&) { return 0; }
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+
+#include "diary/DiaryMonthFiles.h"
+#include "diary/TextFileDialogs.h"
+#include "platform/Ansi.h"
+#include "platform/Fonts.h"
+#include "platform/MessageBox.h"
+#include "printing/PrintJob.h"
+#include "shell/Calendar.h"
+#include "shell/DrawingHelpers.h"
+#include "shell/Help.h"
+#include "shell/MainWindow.h"
+#include "shell/Settings.h"
+
+using platform::Window;
+
+TextSelection RememberedSelection;
+
+const std::array<KeyHelpRow, 15> KeyHelpTable = {{
+    {"Enter", "Neue Zeile"},
+    {"Pfeiltaste", "1 Zeichen vor/zurück"},
+    {"Shift+Pfeilt.", "Auswählen und 1 Zeichen vor/zurück"},
+    {"End", "Gehezu Zeilenende"},
+    {"Shift+End", "Auswählen bis Zeilenende"},
+    {"Ctrl+End", "Gehezu Textende"},
+    {"Home", "Gehezu Zeilenanfang"},
+    {"Shift+Home", "Auswählen bis Zeilenanfang"},
+    {"Ctrl+Home", "Gehezu Textanfang"},
+    {"Delete", "Zeichen löschen"},
+    {"Shift+Delete", "Ausgewählter Text in Zwischenablage"},
+    {"Shift+Insert", "aus Zwischenablage einfügen"},
+    {"Ctrl+Insert", "Ausgewählter Text in Zwischenablage"},
+    {"Page Up", "1 Seite nach oben"},
+    {"Page Down", "1 Seite nach unten"},
+}};
+
+namespace {
+
+// Controls of "TBTEXT".
+enum Control : int {
+    HiddenDefault = 1,
+    Cancel = 2,
+    TextField = 101,
+    SaveButton = 102,
+    DeleteButton = 103,
+    NextDayButton = 104,
+    PreviousDayButton = 105,
+    CloseButton = 106,
+    PrintButton = 107,
+    FaceList = 108,
+    JoinButton = 109,
+    ChooseDayButton = 111,
+    HelpButton = 112,
+    PromptLine = 113,
+    SizeList = 114,
+    StoreFontButton = 115,
+    KeyHelpButton = 116,
+    SearchButton = 118,
+    SearchOnwardButton = 119,
+    SearchField = 120,
+    CopyButton = 121,
+    InsertButton = 122,
+    EndButton = 124,
+    StartButton = 125,
+    DeleteSelectionButton = 126,
+    UndoButton = 127,
+    TodayButton = 129,
+    ImportButton = 130,
+    BoldBox = 132,
+    ItalicBox = 133,
+    UnderlineBox = 134,
+};
+
+// The controls that the key help disables, and enables again when it ends.
+constexpr int KeyHelpDisabled[] = {132, 133, 134, 124, 125, 102, 103, 104, 105, 107, 108, 114, 111,
+                                   109, 129, 130, 115, 112, 101, 118, 119, 121, 122, 126, 127, 120};
+
+constexpr int HelpContext = 101;
+constexpr int PrintKindDiaryEntry = 101;
+constexpr int PrintKindDayDialog = 406;
+constexpr int SmallestSize = 4;
+constexpr int LargestSize = 30;
+constexpr int SizeOfNewScalableFace = 15;
+
+// The DiaryFont record of the settings block.
+constexpr int FaceEntrySize = 40;
+constexpr int FontHeight = settings::DiaryFont + 40;
+constexpr int FontWidth = settings::DiaryFont + 42;
+constexpr int FontWeight = settings::DiaryFont + 44;
+constexpr int FontItalic = settings::DiaryFont + 46;
+constexpr int FontUnderline = settings::DiaryFont + 48;
+constexpr int DiaryFontRecordSize = 50;
+constexpr std::string_view ScalableMark = " (TrueType)";
+
+// The dialog's state while it is open.
+bool modified = false;
+bool keyHelpShown = false;
+
+int weightOfBox(bool ticked) { return ticked ? 700 : 400; }
+bool confirmationsOn() { return DisplayOption(settings::ShowConfirmations); }
+
+int askYesNo(Window& dialog, int stringId) {
+    return platform::MessageBox(&dialog, LoadText(stringId), QueryCaption,
+                                platform::MB_YESNO | platform::MB_ICONQUESTION);
+}
+
+// ---- The editor font ----------------------------------------------------------------------------
+
+std::string storedFaceEntry() { return ReadSettingText(settings::DiaryFont, FaceEntrySize); }
+
+// A record read from the program file may hold anything; sizes that no face offers would make the
+// text unusable, so such a record gives way to the default font for this run.
+void keepStoredFontUsable() {
+    int height = ReadSettingInt(FontHeight), width = ReadSettingInt(FontWidth);
+    if (height >= 1 && height <= 100 && width >= 0 && width <= 100 && !storedFaceEntry().empty()) return;
+    WriteSettingText(settings::DiaryFont, FaceEntrySize, "System,16,7");
+    WriteSettingInt(FontHeight, 16);
+    WriteSettingInt(FontWidth, 7);
+    WriteSettingInt(FontWeight, 400);
+    WriteSettingInt(FontItalic, 0);
+    WriteSettingInt(FontUnderline, 0);
+}
+
+// The face name of the stored entry: cut at the first "," for a raster face (width not 0), at
+// " (TrueType)" for a scalable one.
+std::string editorFaceName() {
+    std::string entry = storedFaceEntry();
+    size_t cut = ReadSettingInt(FontWidth) != 0 ? entry.find(',') : entry.find(ScalableMark);
+    return cut == std::string::npos ? entry : entry.substr(0, cut);
+}
+
+void createEditorFont(Window& dialog) {
+    platform::FontSpec font;
+    font.face = editorFaceName();
+    font.height = ReadSettingInt(FontHeight);
+    font.width = ReadSettingInt(FontWidth);
+    font.weight = ReadSettingInt(FontWeight);
+    font.italic = ReadSettingInt(FontItalic) != 0;
+    font.underline = ReadSettingInt(FontUnderline) != 0;
+    dialog.SetControlFont(TextField, font);
+}
+
+// Raster faces add one entry per size ("System,16,7"), the others one entry "Name (TrueType)".
+// An entry that the 40-byte face field could not hold whole is left out, so that every entry
+// the user can choose is stored and found again exactly.
+void fillFaceList(Window& dialog) {
+    dialog.ComboResetContent(FaceList);
+    auto add = [&](const std::string& entry) {
+        if (entry.size() < FaceEntrySize) dialog.ComboAddString(FaceList, entry);
+    };
+    for (const auto& face : platform::EnumerateFonts()) {
+        if (face.scalable) {
+            add(face.name + std::string(ScalableMark));
+            continue;
+        }
+        for (const auto& [height, width] : face.sizes)
+            add(face.name + "," + std::to_string(height) + "," + std::to_string(width));
+    }
+}
+
+void fillSizeList(Window& dialog) {
+    dialog.ComboResetContent(SizeList);
+    for (int size = SmallestSize; size <= LargestSize; ++size) dialog.ComboAddString(SizeList, std::to_string(size));
+}
+
+void selectSize(Window& dialog, int height) {
+    if (height >= SmallestSize && height <= LargestSize) dialog.ComboSetCurSel(SizeList, height - SmallestSize);
+}
+
+// The number after the n-th comma of a raster entry ("System,16,7": 1 gives 16, 2 gives 7).
+int numberAfterComma(const std::string& entry, int n) {
+    size_t at = std::string::npos;
+    for (int i = 0; i < n; ++i) {
+        at = entry.find(',', at == std::string::npos ? 0 : at + 1);
+        if (at == std::string::npos) return 0;
+    }
+    int value = 0;
+    for (size_t i = at + 1; i < entry.size() && entry[i] >= '0' && entry[i] <= '9' && value < 1000; ++i)
+        value = value * 10 + (entry[i] - '0');
+    return value;
+}
+
+int numberOf(const std::string& text) {
+    int value = 0;
+    for (size_t i = 0; i < text.size() && text[i] >= '0' && text[i] <= '9' && value < 1000; ++i)
+        value = value * 10 + (text[i] - '0');
+    return value;
+}
+
+void chooseFace(Window& dialog) {
+    int index = dialog.ComboGetCurSel(FaceList);
+    if (index < 0) return;
+    std::string entry = dialog.ComboGetText(FaceList, index);
+    if (entry.find(ScalableMark) == std::string::npos) {
+        dialog.EnableWindow(SizeList, false);
+        WriteSettingText(settings::DiaryFont, FaceEntrySize, entry);
+        WriteSettingInt(FontHeight, int16_t(numberAfterComma(entry, 1)));
+        WriteSettingInt(FontWidth, int16_t(numberAfterComma(entry, 2)));
+    } else {
+        dialog.EnableWindow(SizeList, true);
+        fillSizeList(dialog);
+        selectSize(dialog, SizeOfNewScalableFace);
+        WriteSettingText(settings::DiaryFont, FaceEntrySize, entry);
+        WriteSettingInt(FontHeight, SizeOfNewScalableFace);
+        WriteSettingInt(FontWidth, 0);
+    }
+    createEditorFont(dialog);
+}
+
+void chooseSize(Window& dialog) {
+    int index = dialog.ComboGetCurSel(SizeList);
+    if (index < 0) return;
+    WriteSettingInt(FontHeight, int16_t(numberOf(dialog.ComboGetText(SizeList, index))));
+    createEditorFont(dialog);
+}
+
+void chooseStyle(Window& dialog, int box) {
+    bool ticked = dialog.IsDlgButtonChecked(box) == platform::BST_CHECKED;
+    if (box == BoldBox) WriteSettingInt(FontWeight, int16_t(weightOfBox(ticked)));
+    else WriteSettingInt(box == ItalicBox ? FontItalic : FontUnderline, ticked ? 1 : 0);
+    createEditorFont(dialog);
+}
+
+void storeFont(Window& dialog) {
+    if (PersistSetting(EntryDiaryFont, DiaryFontRecordSize) == 0 && confirmationsOn())
+        ShowInfoBox(&dialog, LoadText(308));
+}
+
+// ---- The text and the month file ----------------------------------------------------------------
+
+// Collects text into DiaryTextBuffer, never past the longest text a month file gives back.
+class TextCollector {
+public:
+    TextCollector() { std::memset(DiaryTextBuffer, 0, sizeof DiaryTextBuffer); }
+    void append(std::string_view text) {
+        size_t room = size_t(DiaryReadTextLimit - length_);
+        size_t count = std::min(room, text.size());
+        std::memcpy(DiaryTextBuffer + length_, text.data(), count);
+        length_ += int(count);
+    }
+    int length() const { return length_; }
+
+private:
+    int length_ = 0;
+};
+
+// Each displayed line, as the field wraps it, becomes one stored line ended by CR LF. A displayed
+// line longer than a stored line may be (very small fonts) is stored as several lines, so that no
+// character is lost.
+int collectDisplayedLines(Window& dialog) {
+    TextCollector collector;
+    int count = dialog.GetLineCount(TextField);
+    for (int i = 0; i < count; ++i) {
+        std::string line = dialog.GetLine(TextField, i, 0);
+        size_t at = 0;
+        do {
+            collector.append(std::string_view(line).substr(at, StoredLineLimit));
+            collector.append("\r\n");
+            at += StoredLineLimit;
+        } while (at < line.size());
+    }
+    return collector.length();
+}
+
+// Saves the field's text as the current day's entry; false when the month file could not be
+// changed (the user is told, and the text stays unsaved).
+bool saveEntry(Window& dialog) {
+    BuildMonthFileNames();
+    int length = collectDisplayedLines(dialog);
+    // One replacement of the month file drops the day's old entry and appends the new one, so a
+    // crash between the two cannot lose the day's text.
+    if (saveDiaryEntry(length) != 0) {
+        ShowNoticeBox(&dialog, platform::ansi("Tagebucheintrag konnte nicht gesichert werden!"));
+        return false;
+    }
+    if (confirmationsOn()) ShowInfoBox(&dialog, LoadText(301));
+    return true;
+}
+
+// Question 804 while the text has unsaved changes. False when the text must stay because the
+// answer "Ja" could not save it.
+bool askBeforeReplacing(Window& dialog) {
+    if (!modified) return true;
+    if (askYesNo(dialog, 804) != platform::IDYES) return true;
+    return saveEntry(dialog);
+}
+
+std::string bufferText() { return std::string(DiaryTextBuffer, strnlen(DiaryTextBuffer, sizeof DiaryTextBuffer)); }
+
+// The date band is drawn anew, and with it the caret returns to the remembered selection.
+void redrawDateBand(Window& dialog) {
+    dialog.InvalidateRect(true);
+    dialog.SetSel(TextField, RememberedSelection.start, RememberedSelection.end);
+}
+
+void showCurrentDay(Window& dialog) {
+    BuildMonthFileNames();
+    readDiaryEntry();
+    dialog.SetDlgItemText(TextField, bufferText());
+    dialog.SetFocus(TextField);
+    redrawDateBand(dialog);
+}
+
+void changeDay(Window& dialog, int button) {
+    if (!askBeforeReplacing(dialog)) return;
+    modified = false;
+    switch (button) {
+    case NextDayButton: NextDay(); break;
+    case PreviousDayButton: PreviousDay(); break;
+    case TodayButton: GoToToday(); break;
+    case ChooseDayButton:
+        CurrentPrintKind = PrintKindDayDialog;
+        OpenDialogBox("ZEITRAUM", &dialog);
+        CurrentPrintKind = PrintKindDiaryEntry;
+        break;
+    }
+    showCurrentDay(dialog);
+}
+
+void deleteEntry(Window& dialog) {
+    if (askYesNo(dialog, 802) == platform::IDYES) {
+        BuildMonthFileNames();
+        if (deleteDiaryEntry() == 0) {
+            if (confirmationsOn()) ShowInfoBox(&dialog, LoadText(302));
+            dialog.SetDlgItemText(TextField, "");
+        } else {
+            ShowNoticeBox(&dialog, platform::ansi("Tagebucheintrag konnte nicht gelöscht werden!"));
+        }
+    } else {
+        ShowInfoBox(&dialog, LoadText(803));
+    }
+    dialog.SetFocus(TextField);
+}
+
+void printEntry(Window& dialog) {
+    auto [start, end] = dialog.GetSel(TextField);
+    RememberedSelection = {start, end};
+    RunPrintJob(&dialog);
+    dialog.SetSel(TextField, RememberedSelection.start, RememberedSelection.end);
+}
+
+// Every empty displayed line becomes one line break; all other line ends disappear.
+void joinLines(Window& dialog) {
+    modified = true;
+    TextCollector collector;
+    int count = dialog.GetLineCount(TextField);
+    for (int i = 0; i < count; ++i) {
+        std::string line = dialog.GetLine(TextField, i, 0);
+        collector.append(line.empty() ? std::string_view("\r\n") : std::string_view(line));
+    }
+    dialog.SetDlgItemText(TextField, bufferText());
+}
+
+void readImportFile(Window& dialog) {
+    std::memset(DiaryTextBuffer, 0, sizeof DiaryTextBuffer);
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(ImportPath, error)) return;
+    std::ifstream file(ImportPath, std::ios::binary | std::ios::ate);
+    if (!file) return;
+    std::streamoff size = file.tellg();
+    if (size < 0) return;
+    if (size > ImportFileLimit) {
+        ShowInfoBox(&dialog, LoadText(307));
+        return;
+    }
+    file.seekg(0);
+    file.read(DiaryTextBuffer, size);
+    dialog.SetDlgItemText(TextField, bufferText());
+}
+
+void importTextFile(Window& dialog) {
+    if (!askBeforeReplacing(dialog)) return;
+    if (OpenDialogBox("DATWAHL", &dialog) == 1) readImportFile(dialog);
+    // The file dialog may have moved the current directory; month files are found by bare name.
+    std::error_code error;
+    if (!ProgramDirectory.empty()) std::filesystem::current_path(ProgramDirectory, error);
+}
+
+// ---- Searching ----------------------------------------------------------------------------------
+
+// Looks for the search text line by line from the first line (or from the line after the caret's
+// line) and selects the first match; a text that a line wrap splits is not found.
+void search(Window& dialog, bool onward) {
+    std::string needle = dialog.GetDlgItemText(SearchField, SearchTextLimit);
+    if (needle.empty()) {
+        ShowInfoBox(&dialog, LoadText(304));
+        return;
+    }
+    dialog.SetFocus(TextField);
+    int count = dialog.GetLineCount(TextField);
+    int first = 0;
+    if (onward) {
+        int caretLineStart = dialog.LineIndex(TextField, -1);
+        first = count;
+        for (int i = 0; i < count; ++i)
+            if (dialog.LineIndex(TextField, i) > caretLineStart) {
+                first = i;
+                break;
+            }
+    }
+    for (int i = first; i < count; ++i) {
+        size_t at = dialog.GetLine(TextField, i, 0).find(needle);
+        if (at == std::string::npos) continue;
+        int start = dialog.LineIndex(TextField, i) + int(at);
+        dialog.SetSel(TextField, start, start + int(needle.size()));
+        dialog.SetFocus(TextField);
+        return;
+    }
+}
+
+// ---- Copy buffer and caret ----------------------------------------------------------------------
+
+void copySelection(Window& dialog) {
+    if (CopyBuffer) {
+        auto [start, end] = dialog.GetSel(TextField);
+        std::string text = dialog.GetDlgItemText(TextField);
+        start = std::clamp(start, 0, int(text.size()));
+        end = std::clamp(end, start, int(text.size()));
+        size_t count = std::min(size_t(end - start), size_t(CopyBufferSize - 1));
+        std::memcpy(CopyBuffer.get(), text.data() + start, count);
+        CopyBuffer[count] = 0;
+    }
+    dialog.SetFocus(TextField);
+}
+
+// The copied text goes in as typed text does, so the field's limit holds.
+void insertCopy(Window& dialog) {
+    std::string text = CopyBuffer ? std::string(CopyBuffer.get(), strnlen(CopyBuffer.get(), CopyBufferSize)) : "";
+    if (text.empty()) dialog.ReplaceSel(TextField, "");
+    else dialog.TypeText(TextField, text);
+    dialog.SetFocus(TextField);
+}
+
+// ---- Key help -----------------------------------------------------------------------------------
+
+void drawKeyHelp(Window& dialog) {
+    auto dc = dialog.GetDC();
+    dc->SelectBrush(SharedBrushes[1]);
+    dc->Rectangle(20, 60, 443, 373);
+    dc->SelectBrush(SharedBrushes[3]);
+    dc->Rectangle(23, 63, 440, 370);
+    const platform::Colour red = platform::RGB(255, 0, 0);
+    for (size_t row = 0; row < KeyHelpTable.size(); ++row) {
+        int y = 70 + 20 * int(row);
+        std::string key = platform::ansi(KeyHelpTable[row].key).substr(0, 14);
+        DrawTextAt(*dc, key, 30, y, FontRoman19Bold, false, 0, red, red);
+        DrawTextAt(*dc, platform::ansi(KeyHelpTable[row].description), 180, y, FontModern16Bold, false, 0, red, red);
+    }
+}
+
+void toggleKeyHelp(Window& dialog) {
+    keyHelpShown = !keyHelpShown;
+    dialog.SetDlgItemText(KeyHelpButton, keyHelpShown ? "AUS" : "?");
+    for (int id : KeyHelpDisabled) dialog.EnableWindow(id, !keyHelpShown);
+    if (keyHelpShown) drawKeyHelp(dialog);
+    else redrawDateBand(dialog);
+}
+
+// ---- Opening, painting, closing -----------------------------------------------------------------
+
+void openEditor(Window& dialog) {
+    modified = false;
+    keyHelpShown = false;
+    dialog.LimitText(TextField, DiaryTextLimit);
+    fillFaceList(dialog);
+    keepStoredFontUsable();
+    if (ReadSettingInt(FontWidth) == 0) {
+        dialog.EnableWindow(SizeList, true);
+        fillSizeList(dialog);
+        selectSize(dialog, ReadSettingInt(FontHeight));
+    } else {
+        dialog.EnableWindow(SizeList, false);
+    }
+    dialog.ComboSelectString(FaceList, storedFaceEntry());
+    dialog.CheckDlgButton(BoldBox, ReadSettingInt(FontWeight) == 700 ? platform::BST_CHECKED : platform::BST_UNCHECKED);
+    dialog.CheckDlgButton(ItalicBox, ReadSettingInt(FontItalic) == 1 ? platform::BST_CHECKED : platform::BST_UNCHECKED);
+    dialog.CheckDlgButton(UnderlineBox,
+                          ReadSettingInt(FontUnderline) == 1 ? platform::BST_CHECKED : platform::BST_UNCHECKED);
+    createEditorFont(dialog);
+    // The prompt line is a kept decoration of its static: it is there whenever the static paints.
+    DrawCaptionBar(dialog, PromptLine, " Bitte Text eingeben ...", platform::RGB(255, 255, 0), SharedBrushes[6],
+                   FontArial15);
+    dialog.SetDlgItemText(TextField, bufferText());
+    dialog.SetFocus(TextField);
+    dialog.SetSel(TextField, RememberedSelection.start, RememberedSelection.end);
+}
+
+void paintEditor(Window& dialog, platform::Dc& dc) {
+    DrawPanelFrame(dialog, dc, 8);
+    platform::Rect client = dialog.GetClientRect();
+    dc.SelectPen(platform::Pen{platform::Pen::Style::Null});
+    dc.SelectBrush(SharedBrushes[8]);
+    dc.Rectangle(0, 0, client.right, 25);
+    DrawTextAt(dc, DiaryEditorDateText(), 15, 5, FontRoman19Bold, false, 0, platform::RGB(0, 0, 128),
+               platform::RGB(0, 0, 128));
+}
+
+void closeEditor(Window& dialog) {
+    if (!askBeforeReplacing(dialog)) return;
+    CurrentPrintKind = 0;
+    dialog.EndDialog(0);
+}
+
+void insertLineBreak(Window& dialog) {
+    // While the key help covers the field, Enter has nothing to write into.
+    if (!dialog.IsWindowEnabled(TextField)) return;
+    dialog.TypeText(TextField, "\r\n");
+    dialog.SetFocus(TextField);
+}
+
+bool command(Window& dialog, int id, int notification) {
+    if (id == TextField) {
+        if (notification == platform::EN_CHANGE) modified = true;
+        return true;
+    }
+    if (id == FaceList || id == SizeList) {
+        if (notification != platform::CBN_SELCHANGE) return false;
+        if (id == FaceList) chooseFace(dialog);
+        else chooseSize(dialog);
+        return true;
+    }
+    if (notification != platform::BN_CLICKED) return false;
+    switch (id) {
+    case HiddenDefault: insertLineBreak(dialog); return true;
+    case SaveButton:
+        if (saveEntry(dialog)) modified = false;
+        dialog.SetFocus(TextField);
+        return true;
+    case DeleteButton: deleteEntry(dialog); return true;
+    case PrintButton: printEntry(dialog); return true;
+    case NextDayButton:
+    case PreviousDayButton:
+    case TodayButton:
+    case ChooseDayButton: changeDay(dialog, id); return true;
+    case SearchButton: search(dialog, false); return true;
+    case SearchOnwardButton: search(dialog, true); return true;
+    case CopyButton: copySelection(dialog); return true;
+    case InsertButton: insertCopy(dialog); return true;
+    case DeleteSelectionButton:
+        dialog.ReplaceSel(TextField, "");
+        dialog.SetFocus(TextField);
+        return true;
+    case UndoButton:
+        dialog.Undo(TextField);
+        dialog.SetFocus(TextField);
+        return true;
+    case EndButton: {
+        int length = dialog.GetTextLength(TextField);
+        dialog.SetSel(TextField, length, length);
+        dialog.SetFocus(TextField);
+        return true;
+    }
+    case StartButton:
+        dialog.SetSel(TextField, 0, 0);
+        dialog.SetFocus(TextField);
+        return true;
+    case JoinButton: joinLines(dialog); return true;
+    case ImportButton: importTextFile(dialog); return true;
+    case StoreFontButton: storeFont(dialog); return true;
+    case KeyHelpButton: toggleKeyHelp(dialog); return true;
+    case BoldBox:
+    case ItalicBox:
+    case UnderlineBox: chooseStyle(dialog, id); return true;
+    case HelpButton: ShowHelpTopic(&dialog, HelpContext); return true;
+    case CloseButton:
+    case Cancel: closeEditor(dialog); return true;
+    default: return false;
+    }
+}
+
+} // namespace
+
+std::string DiaryEditorDateText() {
+    std::string text;
+    AppendTwoDigits(CurrentDay.day, text);
+    text += '.';
+    AppendTwoDigits(CurrentDay.month, text);
+    text += '.';
+    AppendTwoDigitYear(CurrentDay.year, text);
+    text += ", ";
+    AppendWeekdayName(CurrentDay.day, CurrentDay.month, CurrentDay.year + 1900, text);
+    text += ' ';
+    return text;
+}
+
+intptr_t TBTEXTMSGPROC(Window& dialog, const platform::Message& message) {
+    switch (message.kind) {
+    case platform::MessageKind::Init: openEditor(dialog); return 1;
+    case platform::MessageKind::Paint:
+        if (message.dc) paintEditor(dialog, *message.dc);
+        return 1;
+    case platform::MessageKind::Close: dialog.PostCommand(Cancel); return 1;
+    case platform::MessageKind::Command: return command(dialog, message.id, message.notification) ? 1 : 0;
+    default: return 0;
+    }
+}

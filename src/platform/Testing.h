@@ -44,6 +44,9 @@ struct HelpRequest {
 };
 const std::vector<HelpRequest>& HelpRequests();
 
+// What the window drew outside a paint (through GetDC) since it was last invalidated.
+std::vector<Primitive> OverlayPrimitives(Window& window);
+
 // Forgets queued answers and scripts and clears the records.
 void Reset();
 

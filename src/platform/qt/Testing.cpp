@@ -30,6 +30,11 @@ void QueueDialogScript(std::string name, std::function<void(Window&)> script) {
 const std::vector<DialogRun>& DialogRuns() { return qt::scripted().dialogRuns; }
 const std::vector<HelpRequest>& HelpRequests() { return qt::scripted().helpRequests; }
 
+std::vector<Primitive> OverlayPrimitives(Window& window) {
+    const qt::OverlayWidget* overlay = qt::implOf(&window)->overlay();
+    return overlay ? overlay->drawn : std::vector<Primitive>{};
+}
+
 void Reset() {
     bool on = qt::scripted().on;
     qt::scripted() = {};

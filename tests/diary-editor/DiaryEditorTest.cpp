@@ -1,0 +1,742 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <optional>
+
+#include "DiaryTestSupport.h"
+#include "TempDir.h"
+#include "diary/DiaryEditor.h"
+#include "diary/DiaryMonthFiles.h"
+#include "diary/TextFileDialogs.h"
+#include "platform/Ansi.h"
+#include "platform/App.h"
+#include "platform/MessageBox.h"
+#include "printing/PrintJob.h"
+#include "shell/Calendar.h"
+#include "shell/DrawingHelpers.h"
+#include "shell/MainWindow.h"
+#include "shell/Settings.h"
+
+using platform::testing::OpenDialog;
+using platform::testing::QueueMessageBoxAnswer;
+using platform::testing::ShownMessageBoxes;
+
+namespace {
+
+constexpr int TextField = 101;
+constexpr int FaceList = 108;
+constexpr int SizeList = 114;
+constexpr int SearchField = 120;
+constexpr int KeyHelpButton = 116;
+
+constexpr int FontHeight = settings::DiaryFont + 40;
+constexpr int FontWidth = settings::DiaryFont + 42;
+
+// The text of the current day's entry, nothing when the day has none.
+std::optional<std::string> storedText() {
+    BuildMonthFileNames();
+    if (readDiaryEntry() != 0) return std::nullopt;
+    return std::string(DiaryTextBuffer);
+}
+
+void storeText(DayDate day, const std::string& text) {
+    DayDate kept = CurrentDay;
+    CurrentDay = day;
+    BuildMonthFileNames();
+    std::memset(DiaryTextBuffer, 0, sizeof DiaryTextBuffer);
+    std::memcpy(DiaryTextBuffer, text.data(), text.size());
+    ASSERT_EQ(saveDiaryEntry(int(text.size())), 0);
+    CurrentDay = kept;
+    BuildMonthFileNames();
+}
+
+std::optional<std::string> storedTextOf(DayDate day) {
+    DayDate kept = CurrentDay;
+    CurrentDay = day;
+    auto text = storedText();
+    CurrentDay = kept;
+    BuildMonthFileNames();
+    return text;
+}
+
+// The displayed lines of the text field, each ended by CR LF: what saving stores.
+std::string displayedLinesWithBreaks(platform::Window& dialog) {
+    std::string text;
+    for (int i = 0; i < dialog.GetLineCount(TextField); ++i) text += dialog.GetLine(TextField, i, 0) + "\r\n";
+    return text;
+}
+
+std::vector<std::string> shownTexts() {
+    std::vector<std::string> texts;
+    for (const auto& box : ShownMessageBoxes()) texts.push_back(box.text);
+    return texts;
+}
+
+std::string text(int id) { return platform::LoadString(id); }
+
+const std::string LongParagraph =
+    "Heute war ein langer Tag mit vielen Terminen, einem Spaziergang am Fluss und einem Abendessen "
+    "bei Freunden, die wir schon lange nicht mehr gesehen hatten; wir sprachen bis spät in die Nacht "
+    "über alte Zeiten, neue Pläne und das Wetter, das seit Wochen nicht besser werden will.";
+
+class DiaryEditorTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ResetDiaryState();
+        dir.enter();
+        savedProgramDirectory = ProgramDirectory;
+        ProgramDirectory = dir.path();
+        RememberedSelection = {};
+        CopyBuffer[0] = 0;
+        SetDisplayOption(settings::ShowConfirmations, true);
+    }
+    void TearDown() override {
+        RemoveStubDialogs();
+        ProgramDirectory = savedProgramDirectory;
+    }
+    // Opens the editor as the main window does: function code 101, the day's entry read.
+    std::unique_ptr<OpenDialog> open() {
+        CurrentPrintKind = 101;
+        BuildMonthFileNames();
+        readDiaryEntry();
+        platform::testing::Reset();
+        return std::make_unique<OpenDialog>("TBTEXT", TBTEXTMSGPROC, &DiaryMainWindow());
+    }
+    void click(OpenDialog& dialog, int id) {
+        dialog->ClickButton(id);
+        platform::ProcessEvents();
+    }
+    void replaceText(OpenDialog& dialog, const std::string& typed) {
+        dialog->SetSel(TextField, 0, -1);
+        dialog->TypeText(TextField, typed);
+    }
+    TempDir dir;
+    std::string savedProgramDirectory;
+};
+
+// ---- Opening, saving, joining ----------------------------------------------------------------
+
+TEST_F(DiaryEditorTest, OpensOnTheDaysTextWithTheStoredFontChoices) {
+    storeText(CurrentDay, "Erster Eintrag\r\n");
+    auto dialog = open();
+    EXPECT_EQ((*dialog)->GetCaption(), platform::ansi("Ausgewählter Tagebuch-Eintrag ..."));
+    EXPECT_EQ((*dialog)->GetDlgItemText(TextField), "Erster Eintrag\r\n");
+    EXPECT_EQ((*dialog)->GetFocus(), TextField);
+    EXPECT_EQ((*dialog)->GetDlgItemText(109), "&zusammmen");
+
+    std::vector<std::string> faces;
+    for (int i = 0; i < (*dialog)->ComboGetCount(FaceList); ++i) faces.push_back((*dialog)->ComboGetText(FaceList, i));
+    EXPECT_NE(std::find(faces.begin(), faces.end(), "System,16,7"), faces.end());
+    EXPECT_NE(std::find(faces.begin(), faces.end(), "Arial (TrueType)"), faces.end());
+    for (size_t i = 1; i < faces.size(); ++i) EXPECT_LE(platform::ansiToUtf8(faces[i - 1]).size(), 39u);
+    EXPECT_EQ((*dialog)->ComboGetText(FaceList, (*dialog)->ComboGetCurSel(FaceList)), "System,16,7");
+    EXPECT_FALSE((*dialog)->IsWindowEnabled(SizeList));
+    for (int box : {132, 133, 134}) EXPECT_EQ((*dialog)->IsDlgButtonChecked(box), platform::BST_UNCHECKED);
+
+    // A scalable face with bold and italic stored: the size list offers 4 to 30 with the height chosen.
+    WriteSettingText(settings::DiaryFont, 40, "Arial (TrueType)");
+    WriteSettingInt(FontHeight, 22);
+    WriteSettingInt(FontWidth, 0);
+    WriteSettingInt(settings::DiaryFont + 44, 700);
+    WriteSettingInt(settings::DiaryFont + 46, 1);
+    auto scalable = open();
+    EXPECT_TRUE((*scalable)->IsWindowEnabled(SizeList));
+    ASSERT_EQ((*scalable)->ComboGetCount(SizeList), 27);
+    EXPECT_EQ((*scalable)->ComboGetText(SizeList, 0), "4");
+    EXPECT_EQ((*scalable)->ComboGetText(SizeList, 26), "30");
+    EXPECT_EQ((*scalable)->ComboGetText(SizeList, (*scalable)->ComboGetCurSel(SizeList)), "22");
+    EXPECT_EQ((*scalable)->ComboGetText(FaceList, (*scalable)->ComboGetCurSel(FaceList)), "Arial (TrueType)");
+    EXPECT_EQ((*scalable)->IsDlgButtonChecked(132), platform::BST_CHECKED);
+    EXPECT_EQ((*scalable)->IsDlgButtonChecked(133), platform::BST_CHECKED);
+    EXPECT_EQ((*scalable)->IsDlgButtonChecked(134), platform::BST_UNCHECKED);
+}
+
+TEST_F(DiaryEditorTest, ADamagedStoredFontGivesWayToTheDefault) {
+    WriteSettingText(settings::DiaryFont, 40, "Arial (TrueType)");
+    WriteSettingInt(FontHeight, 30000);
+    WriteSettingInt(FontWidth, 0);
+    auto dialog = open();
+    EXPECT_EQ(ReadSettingText(settings::DiaryFont, 40), "System,16,7");
+    EXPECT_EQ(ReadSettingInt(FontHeight), 16);
+    EXPECT_EQ(ReadSettingInt(FontWidth), 7);
+    EXPECT_FALSE((*dialog)->IsWindowEnabled(SizeList));
+}
+
+TEST_F(DiaryEditorTest, SavingAnEmptyDayStoresOneLineBreakAndConfirms) {
+    auto dialog = open();
+    EXPECT_EQ((*dialog)->GetDlgItemText(TextField), "");
+    click(*dialog, 102);
+    EXPECT_EQ(storedText(), "\r\n");
+    EXPECT_EQ(shownTexts(), std::vector<std::string>{text(301)});
+    EXPECT_EQ(ShownMessageBoxes()[0].caption, InfoCaption);
+    EXPECT_EQ((*dialog)->GetFocus(), TextField);
+
+    SetDisplayOption(settings::ShowConfirmations, false);
+    platform::testing::Reset();
+    click(*dialog, 102);
+    EXPECT_TRUE(ShownMessageBoxes().empty());
+}
+
+TEST_F(DiaryEditorTest, SavingStoresTheDisplayedLinesEachEndedByCrLf) {
+    auto dialog = open();
+    std::string typed = platform::ansi(LongParagraph) + "\r\n\r\nZweiter Absatz";
+    (*dialog)->TypeText(TextField, typed);
+    ASSERT_GE((*dialog)->GetLineCount(TextField), 5) << "the paragraph wraps into three lines or more";
+    std::string lines = displayedLinesWithBreaks(dialog->window());
+    // A line wrapped at a blank keeps the blank.
+    EXPECT_EQ((*dialog)->GetLine(TextField, 0, 0).back(), ' ');
+
+    click(*dialog, 102);
+    EXPECT_EQ(storedText(), lines);
+    EXPECT_EQ((*dialog)->GetDlgItemText(TextField), typed) << "the field keeps the text as typed";
+
+    // The stored text ends with a line break, so the field shows an empty last line and saving
+    // again adds one more.
+    (*dialog)->ClickButton(106);
+    auto reopened = open();
+    EXPECT_EQ((*reopened)->GetDlgItemText(TextField), lines);
+    click(*reopened, 102);
+    EXPECT_EQ(storedText(), lines + "\r\n");
+}
+
+TEST_F(DiaryEditorTest, JoiningTurnsWrappedLinesBackIntoParagraphs) {
+    auto dialog = open();
+    std::string paragraph = platform::ansi(LongParagraph);
+    (*dialog)->TypeText(TextField, paragraph + "\r\n\r\nZweiter Absatz");
+    click(*dialog, 102);
+    (*dialog)->ClickButton(106);
+
+    auto reopened = open();
+    ASSERT_GE((*reopened)->GetLineCount(TextField), 5);
+    click(*reopened, 109);
+    // Every empty line became one line break, every other line end is gone.
+    EXPECT_EQ((*reopened)->GetDlgItemText(TextField), paragraph + "\r\nZweiter Absatz\r\n");
+    // Joining is a change: closing asks.
+    QueueMessageBoxAnswer(platform::IDNO);
+    click(*reopened, 106);
+    EXPECT_EQ(shownTexts(), std::vector<std::string>{text(804)});
+}
+
+TEST_F(DiaryEditorTest, ADisplayedLineLongerThanAStoredLineIsStoredWhole) {
+    auto dialog = open();
+    int arial = -1;
+    for (int i = 0; i < (*dialog)->ComboGetCount(FaceList); ++i)
+        if ((*dialog)->ComboGetText(FaceList, i) == "Arial (TrueType)") arial = i;
+    ASSERT_GE(arial, 0);
+    (*dialog)->ComboSelectAsUser(FaceList, arial);
+    (*dialog)->ComboSelectAsUser(SizeList, 0); // size 4
+    std::string typed;
+    for (int i = 0; i < 60; ++i) typed += "ab cd ";
+    (*dialog)->TypeText(TextField, typed);
+    ASSERT_GT((*dialog)->GetLine(TextField, 0, 0).size(), 128u) << "precondition: a tiny font gives long lines";
+
+    click(*dialog, 102);
+    std::string stored = *storedText();
+    std::string withoutBreaks;
+    size_t lineStart = 0;
+    for (size_t at = stored.find("\r\n"); at != std::string::npos; at = stored.find("\r\n", lineStart)) {
+        EXPECT_LE(at - lineStart, 128u);
+        withoutBreaks += stored.substr(lineStart, at - lineStart);
+        lineStart = at + 2;
+    }
+    EXPECT_EQ(withoutBreaks, typed);
+}
+
+TEST_F(DiaryEditorTest, ASaveThatCannotChangeTheMonthFileKeepsTheTextUnsaved) {
+    BuildMonthFileNames();
+    std::filesystem::create_directory(DiaryFileName); // a month file that cannot be replaced
+    auto dialog = open();
+    (*dialog)->TypeText(TextField, "Wichtig");
+    click(*dialog, 102);
+    ASSERT_EQ(ShownMessageBoxes().size(), 1u);
+    EXPECT_EQ(ShownMessageBoxes()[0].caption, NoticeCaption);
+
+    // Still unsaved: closing asks, and a "Ja" that cannot save leaves the dialog open with the text.
+    platform::testing::Reset();
+    QueueMessageBoxAnswer(platform::IDYES);
+    click(*dialog, 106);
+    EXPECT_EQ(shownTexts().front(), text(804));
+    EXPECT_FALSE(dialog->ended());
+    EXPECT_EQ((*dialog)->GetDlgItemText(TextField), "Wichtig");
+}
+
+// ---- Question 804 and the day buttons ---------------------------------------------------------
+
+TEST_F(DiaryEditorTest, DayButtonsAskBeforeLeavingChangesAndLoadTheNewDay) {
+    struct Case {
+        int button;
+        DayDate start;
+        DayDate next;
+    };
+    const Case cases[] = {
+        {104, {31, 12, 125}, {1, 1, 126}},
+        {105, {1, 3, 124}, {29, 2, 124}},
+        {129, {5, 3, 94}, {16, 12, 126}},
+    };
+    for (const auto& c : cases) {
+        for (int answer : {platform::IDYES, platform::IDNO}) {
+            SCOPED_TRACE(testing::Message() << "button " << c.button << " answer " << answer);
+            CurrentDay = c.start;
+            storeText(c.next, "Der neue Tag\r\n");
+            auto dialog = open();
+            (*dialog)->TypeText(TextField, "Ungesichert");
+            QueueMessageBoxAnswer(answer);
+            click(*dialog, c.button);
+            EXPECT_EQ(shownTexts(), std::vector<std::string>(answer == platform::IDYES
+                                                                 ? std::vector<std::string>{text(804), text(301)}
+                                                                 : std::vector<std::string>{text(804)}));
+            EXPECT_EQ(ShownMessageBoxes()[0].caption, QueryCaption);
+            EXPECT_EQ(ShownMessageBoxes()[0].flags & platform::MB_YESNO, unsigned(platform::MB_YESNO));
+            EXPECT_EQ(CurrentDay.day, c.next.day);
+            EXPECT_EQ(CurrentDay.month, c.next.month);
+            EXPECT_EQ(CurrentDay.year, c.next.year);
+            EXPECT_EQ((*dialog)->GetDlgItemText(TextField), "Der neue Tag\r\n");
+            EXPECT_EQ(storedTextOf(c.start), answer == platform::IDYES ? std::optional<std::string>("Ungesichert\r\n")
+                                                                       : std::nullopt);
+            // The new day's text is unchanged: moving on asks nothing.
+            platform::testing::Reset();
+            click(*dialog, 105);
+            EXPECT_TRUE(ShownMessageBoxes().empty());
+            for (const auto& file : std::filesystem::directory_iterator(dir.path())) std::filesystem::remove(file);
+        }
+    }
+}
+
+TEST_F(DiaryEditorTest, ChoosingADayRunsTheDayDialogAsFunction406) {
+    InstallStubDialogs({"ZEITRAUM"});
+    auto dialog = open();
+    click(*dialog, 111);
+    ASSERT_EQ(StubRuns().size(), 1u);
+    EXPECT_EQ(StubRuns()[0].name, "ZEITRAUM");
+    EXPECT_EQ(StubRuns()[0].printKind, 406);
+    EXPECT_EQ(CurrentPrintKind, 101);
+    RemoveStubDialogs();
+
+    // With the real day dialog the chosen day's text is shown.
+    storeText({5, 3, 94}, "Damals\r\n");
+    platform::testing::QueueDialogScript("ZEITRAUM", [](platform::Window& day) {
+        for (int id : {104, 105, 106}) day.SetDlgItemText(id, "");
+        day.TypeText(104, "5");
+        day.TypeText(105, "3");
+        day.TypeText(106, "94");
+        day.ClickButton(1);
+    });
+    click(*dialog, 111);
+    EXPECT_EQ(CurrentDay.day, 5);
+    EXPECT_EQ(CurrentDay.year, 94);
+    EXPECT_EQ((*dialog)->GetDlgItemText(TextField), "Damals\r\n");
+    EXPECT_EQ(DiaryEditorDateText(), "05.03.94, Samstag ");
+}
+
+TEST_F(DiaryEditorTest, ClosingAsksForUnsavedChangesAndEndsWithZero) {
+    // "&Zurück", Cancel (Escape) and the close box all close the same way.
+    for (int way : {106, 2, -1}) {
+        for (int answer : {platform::IDYES, platform::IDNO}) {
+            SCOPED_TRACE(testing::Message() << "way " << way << " answer " << answer);
+            std::filesystem::remove(DiaryFileName);
+            auto dialog = open();
+            (*dialog)->TypeText(TextField, "Neu");
+            QueueMessageBoxAnswer(answer);
+            if (way < 0) {
+                platform::Message close{platform::MessageKind::Close};
+                TBTEXTMSGPROC(dialog->window(), close);
+                platform::ProcessEvents();
+            } else if (way == 2) {
+                (*dialog)->PressKey({platform::VK_ESCAPE});
+                platform::ProcessEvents();
+            } else {
+                click(*dialog, way);
+            }
+            ASSERT_TRUE(dialog->ended());
+            EXPECT_EQ(dialog->endCode(), 0);
+            EXPECT_EQ(CurrentPrintKind, 0);
+            EXPECT_EQ(shownTexts().front(), text(804));
+            EXPECT_EQ(storedText(), answer == platform::IDYES ? std::optional<std::string>("Neu\r\n") : std::nullopt);
+        }
+    }
+    auto unchanged = open();
+    click(*unchanged, 106);
+    EXPECT_TRUE(unchanged->ended());
+    EXPECT_TRUE(ShownMessageBoxes().empty());
+}
+
+// ---- Deleting, printing, help ------------------------------------------------------------------
+
+TEST_F(DiaryEditorTest, DeletingAsksAndConfirmsOrReportsThatNothingWasDeleted) {
+    storeText(CurrentDay, "Weg damit\r\n");
+    auto dialog = open();
+    QueueMessageBoxAnswer(platform::IDNO);
+    click(*dialog, 103);
+    EXPECT_EQ(shownTexts(), (std::vector<std::string>{text(802), text(803)}));
+    EXPECT_EQ(storedText(), "Weg damit\r\n");
+    EXPECT_EQ((*dialog)->GetDlgItemText(TextField), "Weg damit\r\n");
+
+    // 803 appears also with confirmations off; 302 only with them on.
+    SetDisplayOption(settings::ShowConfirmations, false);
+    platform::testing::Reset();
+    QueueMessageBoxAnswer(platform::IDNO);
+    click(*dialog, 103);
+    EXPECT_EQ(shownTexts(), (std::vector<std::string>{text(802), text(803)}));
+
+    platform::testing::Reset();
+    QueueMessageBoxAnswer(platform::IDYES);
+    click(*dialog, 103);
+    EXPECT_EQ(shownTexts(), std::vector<std::string>{text(802)});
+    EXPECT_EQ(storedText(), std::nullopt);
+    EXPECT_EQ((*dialog)->GetDlgItemText(TextField), "");
+    EXPECT_EQ((*dialog)->GetFocus(), TextField);
+
+    SetDisplayOption(settings::ShowConfirmations, true);
+    storeText(CurrentDay, "Noch einmal\r\n");
+    platform::testing::Reset();
+    QueueMessageBoxAnswer(platform::IDYES);
+    click(*dialog, 103);
+    EXPECT_EQ(shownTexts(), (std::vector<std::string>{text(802), text(302)}));
+    // Deleting is not a change of the text: closing asks nothing.
+    platform::testing::Reset();
+    click(*dialog, 106);
+    EXPECT_TRUE(ShownMessageBoxes().empty());
+}
+
+TEST_F(DiaryEditorTest, PrintingRunsTheJobAndTheSelectionIsRememberedAcrossOpenings) {
+    auto dialog = open();
+    (*dialog)->TypeText(TextField, "Zeile eins\r\nZeile zwei");
+    (*dialog)->SetSel(TextField, 6, 10);
+    click(*dialog, 107);
+    EXPECT_EQ(PrintJobLog(), std::vector<int16_t>{101});
+    EXPECT_EQ((*dialog)->GetSel(TextField), (std::pair<int, int>{6, 10}));
+    EXPECT_EQ(RememberedSelection.start, 6);
+    EXPECT_EQ(RememberedSelection.end, 10);
+
+    // After a change of day the caret stands at the remembered place again, and so it does in the
+    // next opening of the editor.
+    storeText({17, 12, 126}, "Am Tag danach kommt mehr Text\r\n");
+    click(*dialog, 104);
+    EXPECT_EQ((*dialog)->GetSel(TextField), (std::pair<int, int>{6, 10}));
+    QueueMessageBoxAnswer(platform::IDNO);
+    click(*dialog, 106);
+    auto again = open();
+    EXPECT_EQ((*again)->GetSel(TextField), (std::pair<int, int>{6, 10}));
+}
+
+TEST_F(DiaryEditorTest, HelpOpensContext101) {
+    auto dialog = open();
+    click(*dialog, 112);
+    ASSERT_EQ(platform::testing::HelpRequests().size(), 1u);
+    EXPECT_EQ(platform::testing::HelpRequests()[0].data, 101u);
+}
+
+// ---- Searching ---------------------------------------------------------------------------------
+
+TEST_F(DiaryEditorTest, SearchFindsTheFirstMatchThenWalksOnLineByLine) {
+    auto dialog = open();
+    (*dialog)->TypeText(TextField, "Ein Tag\r\nTag und Tag\r\nkein tag\r\nletzter Tag");
+    (*dialog)->SetDlgItemText(SearchField, "Tag");
+    (*dialog)->SetSel(TextField, 30, 30);
+    click(*dialog, 118);
+    EXPECT_EQ((*dialog)->GetSel(TextField), (std::pair<int, int>{4, 7}));
+    EXPECT_EQ((*dialog)->GetFocus(), TextField);
+    click(*dialog, 119); // the next line: its first "Tag"
+    EXPECT_EQ((*dialog)->GetSel(TextField), (std::pair<int, int>{9, 12}));
+    click(*dialog, 119); // the second "Tag" of that line is skipped, "tag" is not "Tag"
+    EXPECT_EQ((*dialog)->GetSel(TextField), (std::pair<int, int>{40, 43}));
+    click(*dialog, 119); // the caret is on the last line: nothing more
+    EXPECT_EQ((*dialog)->GetSel(TextField), (std::pair<int, int>{40, 43}));
+
+    (*dialog)->SetDlgItemText(SearchField, "fehlt");
+    click(*dialog, 118);
+    EXPECT_EQ((*dialog)->GetSel(TextField), (std::pair<int, int>{40, 43}));
+    EXPECT_TRUE(ShownMessageBoxes().empty());
+}
+
+TEST_F(DiaryEditorTest, SearchWithoutTextAsksForIt) {
+    SetDisplayOption(settings::ShowConfirmations, false);
+    auto dialog = open();
+    for (int button : {118, 119}) {
+        platform::testing::Reset();
+        click(*dialog, button);
+        EXPECT_EQ(shownTexts(), std::vector<std::string>{text(304)});
+    }
+}
+
+// ---- Copy buffer, caret, Enter, limit ----------------------------------------------------------
+
+TEST_F(DiaryEditorTest, CopyInsertDeleteUndoAndCaretButtons) {
+    auto dialog = open();
+    (*dialog)->TypeText(TextField, "Hallo Welt");
+    (*dialog)->SetSel(TextField, 0, 0);
+    click(*dialog, 122); // nothing copied yet: inserts nothing
+    EXPECT_EQ((*dialog)->GetDlgItemText(TextField), "Hallo Welt");
+
+    (*dialog)->SetSel(TextField, 0, 6);
+    click(*dialog, 121);
+    EXPECT_STREQ(CopyBuffer.get(), "Hallo ");
+    click(*dialog, 124); // ">>"
+    EXPECT_EQ((*dialog)->GetSel(TextField), (std::pair<int, int>{10, 10}));
+    click(*dialog, 122);
+    EXPECT_EQ((*dialog)->GetDlgItemText(TextField), "Hallo WeltHallo ");
+    (*dialog)->SetSel(TextField, 5, 10);
+    click(*dialog, 126);
+    EXPECT_EQ((*dialog)->GetDlgItemText(TextField), "HalloHallo ");
+    click(*dialog, 127); // undo the deletion
+    EXPECT_EQ((*dialog)->GetDlgItemText(TextField), "Hallo WeltHallo ");
+    click(*dialog, 125); // "<<"
+    EXPECT_EQ((*dialog)->GetSel(TextField), (std::pair<int, int>{0, 0}));
+    EXPECT_EQ((*dialog)->GetFocus(), TextField);
+
+    // The copy buffer survives into the next opening; inserting there is a change.
+    QueueMessageBoxAnswer(platform::IDNO);
+    click(*dialog, 106);
+    auto again = open();
+    click(*again, 122);
+    EXPECT_EQ((*again)->GetDlgItemText(TextField), "Hallo ");
+    QueueMessageBoxAnswer(platform::IDNO);
+    click(*again, 106);
+    EXPECT_EQ(shownTexts(), std::vector<std::string>{text(804)});
+}
+
+TEST_F(DiaryEditorTest, EnterBreaksTheLineAtTheCaretAndTheFieldHoldsAtMost10000Characters) {
+    auto dialog = open();
+    (*dialog)->TypeText(TextField, "ZeileZwei");
+    (*dialog)->SetSel(TextField, 5, 5);
+    (*dialog)->SetFocus(TextField);
+    (*dialog)->PressKey({platform::VK_RETURN, 13});
+    platform::ProcessEvents();
+    EXPECT_FALSE(dialog->ended());
+    EXPECT_EQ((*dialog)->GetDlgItemText(TextField), "Zeile\r\nZwei");
+    // Enter in the search field also goes to the hidden default button.
+    (*dialog)->SetFocus(SearchField);
+    (*dialog)->PressKey({platform::VK_RETURN, 13});
+    platform::ProcessEvents();
+    EXPECT_EQ((*dialog)->GetDlgItemText(TextField), "Zeile\r\n\r\nZwei");
+    EXPECT_EQ((*dialog)->GetFocus(), TextField);
+
+    replaceText(*dialog, std::string(10005, 'x'));
+    EXPECT_EQ((*dialog)->GetTextLength(TextField), 10000);
+    (*dialog)->SetSel(TextField, 0, 1);
+    click(*dialog, 121);
+    (*dialog)->SetSel(TextField, 100, 100);
+    click(*dialog, 122); // the limit holds for inserted copies too
+    EXPECT_EQ((*dialog)->GetTextLength(TextField), 10000);
+}
+
+// ---- Importing ---------------------------------------------------------------------------------
+
+TEST_F(DiaryEditorTest, ImportTakesFilesUpTo10000BytesAndReturnsToTheProgramDirectory) {
+    InstallStubDialogs({"DATWAHL"});
+    TempDir elsewhere;
+    std::string exact = std::string(9998, 'a') + "\r\n";
+    elsewhere.write("GENAU.TXT", exact);
+    elsewhere.write("ZUGROSS.TXT", std::string(10001, 'b'));
+    auto dialog = open();
+    (*dialog)->TypeText(TextField, "Vorher");
+    click(*dialog, 102);
+
+    struct Case {
+        std::string file;
+        int dialogEnd;
+        std::string expectedText;
+        std::vector<std::string> messages;
+    };
+    const Case cases[] = {
+        {"ZUGROSS.TXT", 1, "Vorher", {text(307)}},
+        {"FEHLT.TXT", 1, "Vorher", {}},
+        {"GENAU.TXT", 0, "Vorher", {}},
+        {"GENAU.TXT", 1, exact, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file + " " + std::to_string(c.dialogEnd));
+        platform::testing::Reset();
+        ImportPath = elsewhere.path() + "/" + c.file;
+        QueueStubEnd("DATWAHL", c.dialogEnd);
+        elsewhere.enter(); // as the file dialog may leave it
+        click(*dialog, 130);
+        EXPECT_EQ(std::filesystem::current_path(), std::filesystem::path(dir.path()));
+        EXPECT_EQ((*dialog)->GetDlgItemText(TextField), c.expectedText);
+        EXPECT_EQ(shownTexts(), c.messages);
+    }
+    // The import itself is no change: closing asks nothing, the stored text stays.
+    platform::testing::Reset();
+    click(*dialog, 106);
+    EXPECT_TRUE(ShownMessageBoxes().empty());
+    EXPECT_EQ(storedText(), "Vorher\r\n");
+}
+
+TEST_F(DiaryEditorTest, ImportAsksBeforeReplacingChanges) {
+    InstallStubDialogs({"DATWAHL"});
+    auto dialog = open();
+    (*dialog)->TypeText(TextField, "Ungesichert");
+    QueueMessageBoxAnswer(platform::IDYES);
+    click(*dialog, 130);
+    EXPECT_EQ(shownTexts(), (std::vector<std::string>{text(804), text(301)}));
+    EXPECT_EQ(storedText(), "Ungesichert\r\n");
+    EXPECT_EQ(StubRuns().size(), 1u);
+}
+
+// ---- Fonts -------------------------------------------------------------------------------------
+
+TEST_F(DiaryEditorTest, ChoosingFacesSizesAndStylesChangesTheDiaryFont) {
+    auto dialog = open();
+    auto indexOf = [&](const std::string& entry) {
+        for (int i = 0; i < (*dialog)->ComboGetCount(FaceList); ++i)
+            if ((*dialog)->ComboGetText(FaceList, i) == entry) return i;
+        return -1;
+    };
+    (*dialog)->ComboSelectAsUser(FaceList, indexOf("Arial (TrueType)"));
+    EXPECT_EQ(ReadSettingText(settings::DiaryFont, 40), "Arial (TrueType)");
+    EXPECT_EQ(ReadSettingInt(FontHeight), 15);
+    EXPECT_EQ(ReadSettingInt(FontWidth), 0);
+    EXPECT_TRUE((*dialog)->IsWindowEnabled(SizeList));
+    EXPECT_EQ((*dialog)->ComboGetText(SizeList, (*dialog)->ComboGetCurSel(SizeList)), "15");
+    // Choosing a scalable face again offers each size once.
+    (*dialog)->ComboSelectAsUser(FaceList, indexOf("Roman (TrueType)"));
+    EXPECT_EQ((*dialog)->ComboGetCount(SizeList), 27);
+    (*dialog)->ComboSelectAsUser(SizeList, 26);
+    EXPECT_EQ(ReadSettingInt(FontHeight), 30);
+
+    (*dialog)->ComboSelectAsUser(FaceList, indexOf("System,16,7"));
+    EXPECT_FALSE((*dialog)->IsWindowEnabled(SizeList));
+    EXPECT_EQ(ReadSettingText(settings::DiaryFont, 40), "System,16,7");
+    EXPECT_EQ(ReadSettingInt(FontHeight), 16);
+    EXPECT_EQ(ReadSettingInt(FontWidth), 7);
+
+    struct Box {
+        int id;
+        int offset;
+        int on, off;
+    };
+    for (Box box : {Box{132, settings::DiaryFont + 44, 700, 400}, Box{133, settings::DiaryFont + 46, 1, 0},
+                    Box{134, settings::DiaryFont + 48, 1, 0}}) {
+        click(*dialog, box.id);
+        EXPECT_EQ(ReadSettingInt(box.offset), box.on);
+        click(*dialog, box.id);
+        EXPECT_EQ(ReadSettingInt(box.offset), box.off);
+    }
+}
+
+TEST_F(DiaryEditorTest, StoringTheFontWritesItIntoTheProgramFileAndLeavesTextChangesPending) {
+    // A program file of our own: a copy of this test program, which carries the settings block.
+    std::string programFile = dir.path() + "/kolibant";
+    std::filesystem::copy_file("/proc/self/exe", programFile);
+    ProgramFilePath = programFile;
+    auto dialog = open();
+    (*dialog)->TypeText(TextField, "Ungesichert");
+    click(*dialog, 133); // italic
+    click(*dialog, 115);
+    EXPECT_EQ(shownTexts(), std::vector<std::string>{text(308)});
+    // The record as it is in memory now (italic) stands in the file.
+    std::ifstream in(programFile, std::ios::binary);
+    std::string file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string record(SettingsBlock.begin() + settings::DiaryFont, SettingsBlock.begin() + settings::DiaryFont + 50);
+    EXPECT_EQ(record[46], 1);
+    EXPECT_NE(file.find(record), std::string::npos);
+
+    SetDisplayOption(settings::ShowConfirmations, false);
+    platform::testing::Reset();
+    click(*dialog, 115);
+    EXPECT_TRUE(ShownMessageBoxes().empty());
+
+    // A program file that cannot be written: 905 and no confirmation; the font stays for the run.
+    SetDisplayOption(settings::ShowConfirmations, true);
+    ProgramFilePath = "/nonexistent/kolibant";
+    click(*dialog, 134);
+    platform::testing::Reset();
+    click(*dialog, 115);
+    EXPECT_EQ(shownTexts(), std::vector<std::string>{text(905)});
+    EXPECT_EQ(ReadSettingInt(settings::DiaryFont + 48), 1);
+    platform::testing::Reset();
+    QueueMessageBoxAnswer(platform::IDNO);
+    click(*dialog, 104);
+    EXPECT_EQ(shownTexts(), std::vector<std::string>{text(804)});
+}
+
+// ---- Drawing -----------------------------------------------------------------------------------
+
+TEST_F(DiaryEditorTest, PaintDrawsTheFrameTheBandAndTheDate) {
+    auto dialog = open();
+    auto dc = platform::CreateImageDc(600, 450);
+    dc->startRecording();
+    platform::Message paint{platform::MessageKind::Paint};
+    paint.dc = dc.get();
+    TBTEXTMSGPROC(dialog->window(), paint);
+    const auto& drawn = dc->recorded();
+    ASSERT_EQ(drawn.size(), 4u);
+    platform::Rect client = (*dialog)->GetClientRect();
+    EXPECT_EQ(drawn[1].brush, SharedBrushes[8]);
+    EXPECT_EQ(drawn[1].brush.colour, platform::RGB(0, 127, 127));
+    EXPECT_EQ(drawn[2].kind, platform::Primitive::Kind::Rectangle);
+    EXPECT_EQ(drawn[2].rect, (platform::Rect{0, 0, client.right, 25}));
+    EXPECT_EQ(drawn[2].pen.style, platform::Pen::Style::Null);
+    EXPECT_EQ(drawn[3].kind, platform::Primitive::Kind::Text);
+    EXPECT_EQ(drawn[3].text, "16.12.26, Mittwoch ");
+    EXPECT_EQ(drawn[3].rect.left, 15);
+    EXPECT_EQ(drawn[3].rect.top, 5);
+    EXPECT_EQ(drawn[3].font, SharedFont(FontRoman19Bold));
+    EXPECT_EQ(drawn[3].textColour, platform::RGB(0, 0, 128));
+    EXPECT_EQ(drawn[3].backgroundMode, platform::TRANSPARENT);
+}
+
+TEST_F(DiaryEditorTest, KeyHelpCoversTheTextAndDisablesEverythingUntilItEnds) {
+    const int disabled[] = {132, 133, 134, 124, 125, 102, 103, 104, 105, 107, 108, 114, 111,
+                            109, 129, 130, 115, 112, 101, 118, 119, 121, 122, 126, 127, 120};
+    auto dialog = open();
+    (*dialog)->TypeText(TextField, "Text");
+    click(*dialog, KeyHelpButton);
+    EXPECT_EQ((*dialog)->GetDlgItemText(KeyHelpButton), "AUS");
+    for (int id : disabled) EXPECT_FALSE((*dialog)->IsWindowEnabled(id)) << id;
+    EXPECT_TRUE((*dialog)->IsWindowEnabled(106));
+
+    auto drawn = platform::testing::OverlayPrimitives(dialog->window());
+    ASSERT_EQ(drawn.size(), 32u);
+    EXPECT_EQ(drawn[0].rect, (platform::Rect{20, 60, 443, 373}));
+    EXPECT_EQ(drawn[0].brush, SharedBrushes[1]);
+    EXPECT_EQ(drawn[1].rect, (platform::Rect{23, 63, 440, 370}));
+    EXPECT_EQ(drawn[1].brush, SharedBrushes[3]);
+    for (int row = 0; row < 15; ++row) {
+        const auto& key = drawn[size_t(2 + 2 * row)];
+        const auto& description = drawn[size_t(3 + 2 * row)];
+        EXPECT_EQ(key.text, platform::ansi(KeyHelpTable[size_t(row)].key));
+        EXPECT_EQ(description.text, platform::ansi(KeyHelpTable[size_t(row)].description));
+        EXPECT_EQ(key.rect.left, 30);
+        EXPECT_EQ(description.rect.left, 180);
+        EXPECT_EQ(key.rect.top, 70 + 20 * row);
+        EXPECT_EQ(description.rect.top, 70 + 20 * row);
+        EXPECT_EQ(key.font, SharedFont(FontRoman19Bold));
+        EXPECT_EQ(description.font, SharedFont(FontModern16Bold));
+        EXPECT_EQ(key.textColour, platform::RGB(255, 0, 0));
+        EXPECT_EQ(description.backgroundMode, platform::TRANSPARENT);
+    }
+    EXPECT_EQ(drawn[5].text, platform::ansi("1 Zeichen vor/zurück"));
+
+    // Enter writes nothing behind the key help.
+    (*dialog)->PressKey({platform::VK_RETURN, 13});
+    platform::ProcessEvents();
+    EXPECT_EQ((*dialog)->GetDlgItemText(TextField), "Text");
+
+    click(*dialog, KeyHelpButton);
+    EXPECT_EQ((*dialog)->GetDlgItemText(KeyHelpButton), "?");
+    for (int id : disabled) EXPECT_TRUE((*dialog)->IsWindowEnabled(id)) << id; // the size list too
+    EXPECT_TRUE(platform::testing::OverlayPrimitives(dialog->window()).empty());
+    click(*dialog, 124);
+    EXPECT_EQ((*dialog)->GetSel(TextField), (std::pair<int, int>{4, 4}));
+    click(*dialog, 125);
+    EXPECT_EQ((*dialog)->GetSel(TextField), (std::pair<int, int>{0, 0}));
+}
+
+TEST_F(DiaryEditorTest, ScreenshotsWithTextAndWithKeyHelp) {
+    std::filesystem::create_directories(LORIMAK_SCREENSHOT_DIR);
+    auto dialog = open();
+    (*dialog)->TypeText(TextField, platform::ansi(LongParagraph + "\r\n\r\nZweiter Absatz: Grüße aus Köln."));
+    (*dialog)->SetDlgItemText(SearchField, "Fluss");
+    platform::ProcessEvents();
+    EXPECT_TRUE((*dialog)->RenderToPng(std::string(LORIMAK_SCREENSHOT_DIR) + "/tbtext.png"));
+    click(*dialog, KeyHelpButton);
+    platform::ProcessEvents();
+    EXPECT_TRUE((*dialog)->RenderToPng(std::string(LORIMAK_SCREENSHOT_DIR) + "/tbtext-key-help.png"));
+}
+
+} // namespace
