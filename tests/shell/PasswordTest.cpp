@@ -1,0 +1,183 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "DiaryTestSupport.h"
+#include "TempDir.h"
+#include "platform/Ansi.h"
+#include "platform/App.h"
+#include "platform/MessageBox.h"
+#include "shell/Background.h"
+#include "shell/MainWindow.h"
+#include "shell/Password.h"
+#include "shell/Settings.h"
+
+using platform::testing::DialogRuns;
+using platform::testing::OpenDialog;
+using platform::testing::QueueDialogScript;
+using platform::testing::ShownMessageBoxes;
+
+namespace {
+
+std::string screenshot(const char* name) {
+    std::filesystem::create_directories(LORIMAK_SCREENSHOT_DIR);
+    return std::string(LORIMAK_SCREENSHOT_DIR) + "/" + name;
+}
+
+class PasswordTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ResetDiaryState();
+        setenv("LORIMAK_WINDOWS_DIR", windows.path().c_str(), 1);
+    }
+    void TearDown() override { unsetenv("LORIMAK_WINDOWS_DIR"); }
+    std::string password() { return ReadSettingText(settings::StoredPassword, 26); }
+    void paintMainWindow() {
+        auto dc = platform::CreateImageDc(10, 10);
+        platform::Message paint{platform::MessageKind::Paint};
+        paint.dc = dc.get();
+        WNDPROC(DiaryMainWindow(), paint);
+    }
+    TempDir windows;
+};
+
+TEST_F(PasswordTest, FirstStartAsksForAPasswordAndDecliningSetsTheStandardOne) {
+    WriteSettingText(settings::StoredPassword, 26, "");
+    PasswordPromptPending = 1;
+    QueueDialogScript("PASSWORD", [](platform::Window& dialog) {
+        EXPECT_EQ(dialog.GetCaption(), "Passwort neu definieren...");
+        EXPECT_FALSE(dialog.IsWindowVisible(107));
+        EXPECT_EQ(dialog.GetDlgItemText(106), "Bitte neues Passwort eingeben");
+        dialog.RenderToPng(screenshot("password-define.png"));
+        dialog.ClickButton(103);
+    });
+    paintMainWindow();
+    paintMainWindow(); // a second paint before the first prompt opens asks nothing more
+    platform::ProcessEvents();
+    ASSERT_EQ(DialogRuns().size(), 1u);
+    EXPECT_EQ(password(), "MIRKAS");
+    EXPECT_EQ(PasswordPromptPending, 0);
+    ASSERT_EQ(ShownMessageBoxes().size(), 3u); // 203, 905 (this run's program file is not writable), 982
+    EXPECT_EQ(ShownMessageBoxes()[0].text, platform::LoadString(203));
+    EXPECT_EQ(ShownMessageBoxes()[2].text, "Das Standard-Passwort <MIRKAS> wurde generiert!");
+    paintMainWindow();
+    platform::ProcessEvents();
+    EXPECT_EQ(DialogRuns().size(), 1u); // no prompt in the run that defined the password
+}
+
+TEST_F(PasswordTest, TheStandardPasswordComesFromWinIni) {
+    std::ofstream(windows.path() + "/WIN.INI") << "[windows]\ndevice=PDF\n\n[Lorimak]\nStandardPasswort = Sonne7\n";
+    WriteSettingInt(settings::ShowConfirmations, 0);
+    SetStandardPassword();
+    EXPECT_EQ(password(), "Sonne7");
+    WriteSettingInt(settings::ShowConfirmations, 1);
+    platform::testing::Reset();
+    SetStandardPassword();
+    EXPECT_EQ(ShownMessageBoxes()[0].text, "Das Standard-Passwort <Sonne7> wurde generiert!");
+}
+
+TEST_F(PasswordTest, StartPromptRefusesAWrongPasswordUntilTheRightOne) {
+    WriteSettingText(settings::StoredPassword, 26, "Geheim");
+    PasswordPromptPending = 1;
+    QueueDialogScript("PWABFRAG", [](platform::Window& dialog) {
+        dialog.RenderToPng(screenshot("pwabfrag.png"));
+        for (const char* attempt : {"geheim", "GEHEIM", ""}) {
+            dialog.SetDlgItemText(402, attempt);
+            dialog.ClickButton(1);
+        }
+        dialog.ClickButton(2); // closing is not possible
+        EXPECT_EQ(PasswordPromptPending, 1);
+        dialog.SetDlgItemText(402, "Geheim");
+        dialog.ClickButton(1);
+    });
+    paintMainWindow();
+    platform::ProcessEvents();
+    ASSERT_EQ(DialogRuns().size(), 1u);
+    EXPECT_EQ(DialogRuns()[0].endCode, 1);
+    EXPECT_EQ(PasswordPromptPending, 0);
+    ASSERT_EQ(ShownMessageBoxes().size(), 3u);
+    for (const auto& box : ShownMessageBoxes()) EXPECT_EQ(box.text, platform::LoadString(972));
+}
+
+TEST_F(PasswordTest, PasswordsKeepTwentyFourCharacters) {
+    CurrentPrintKind = 402;
+    WriteSettingInt(settings::ShowConfirmations, 0);
+    {
+        OpenDialog dialog("PASSWORD", PASSWORTMSGPROC, &DiaryMainWindow());
+        dialog->TypeText(104, "abcdefghijklmnopqrstuvwxyz");
+        dialog->ClickButton(1);
+        EXPECT_EQ(dialog.endCode(), 1);
+    }
+    EXPECT_EQ(password(), "abcdefghijklmnopqrstuvwx");
+    PasswordPromptPending = 1;
+    OpenDialog prompt("PWABFRAG", PWABFRAGMSGPROC, &DiaryMainWindow());
+    prompt->TypeText(402, "abcdefghijklmnopqrstuvwxy");
+    prompt->ClickButton(1);
+    EXPECT_TRUE(prompt.ended());
+}
+
+TEST_F(PasswordTest, ChangingThePasswordChecksTheOldOne) {
+    CurrentPrintKind = 401;
+    OpenDialog dialog("PASSWORD", PASSWORTMSGPROC, &DiaryMainWindow());
+    EXPECT_EQ(dialog->GetCaption(), platform::ansi("Passwort ändern..."));
+    EXPECT_TRUE(dialog->IsWindowVisible(107));
+    EXPECT_EQ(dialog->GetDlgItemText(105), "Bitte altes Passwort eingeben");
+    dialog->ClickButton(1);
+    dialog->TypeText(104, "neu");
+    dialog->TypeText(107, "falsch");
+    dialog->ClickButton(1);
+    EXPECT_FALSE(dialog.ended());
+    dialog->SetDlgItemText(107, "geheim");
+    dialog->RenderToPng(screenshot("password-change.png"));
+    dialog->ClickButton(1);
+    EXPECT_EQ(dialog.endCode(), 1);
+    EXPECT_EQ(password(), "neu");
+    std::vector<std::string> texts;
+    for (const auto& box : ShownMessageBoxes()) texts.push_back(box.text);
+    EXPECT_EQ(texts, (std::vector<std::string>{platform::LoadString(970), platform::LoadString(971),
+                                               platform::LoadString(980), platform::LoadString(905)}));
+}
+
+TEST_F(PasswordTest, ChangingTheNameShowsItMaskedAndKeepsThePassword) {
+    CurrentPrintKind = 403;
+    OpenDialog dialog("PASSWORD", PASSWORTMSGPROC, &DiaryMainWindow());
+    EXPECT_EQ(dialog->GetCaption(), platform::ansi("Name ändern..."));
+    EXPECT_EQ(dialog->GetDlgItemText(104), "kein Name vergeben");
+    EXPECT_EQ(dialog->GetDlgItemText(106), "Bitte neuen Namen eingeben");
+    dialog->SetDlgItemText(104, platform::ansi("Jörg"));
+    dialog->ClickButton(102);
+    EXPECT_EQ(platform::testing::HelpRequests().back().data, 605u);
+    dialog->ClickButton(1);
+    EXPECT_EQ(UserName(), platform::ansi("Jörg"));
+    EXPECT_EQ(password(), "geheim");
+    EXPECT_EQ(ShownMessageBoxes()[0].text, platform::LoadString(983));
+    EXPECT_EQ(NameBandText(), platform::ansi(" Persönliche Aufzeichnungen von: Jörg"));
+}
+
+TEST_F(PasswordTest, BackgroundDialogPlacesItsPicturesAndStoresTheChoice) {
+    WriteSettingInt(settings::BackgroundIndex, 0);
+    OpenDialog dialog("HINGRUND", HINGRUNDMSGPROC, &DiaryMainWindow());
+    EXPECT_EQ(dialog->IsDlgButtonChecked(112), platform::BST_CHECKED);
+    auto dc = platform::CreateImageDc(300, 300);
+    dc->startRecording();
+    platform::Message paint{platform::MessageKind::Paint};
+    paint.dc = dc.get();
+    HINGRUNDMSGPROC(dialog.window(), paint);
+    std::vector<std::pair<std::string, platform::Rect>> pictures;
+    for (const auto& p : dc->recorded())
+        if (p.kind == platform::Primitive::Kind::Bitmap) pictures.emplace_back(p.text, p.rect);
+    ASSERT_EQ(pictures.size(), 12u);
+    EXPECT_EQ(pictures[0], (std::pair<std::string, platform::Rect>{"buch", {40, 20, 72, 52}}));
+    EXPECT_EQ(pictures[11], (std::pair<std::string, platform::Rect>{"leer", {200, 170, 232, 202}}));
+    EXPECT_EQ(dialog->GetControlRect(107), (platform::Rect{100, 120, 115, 135}));
+    platform::ProcessEvents();
+    dialog->RenderToPng(screenshot("hingrund.png"));
+    dialog->ClickButton(107);
+    EXPECT_EQ(dialog->IsDlgButtonChecked(112), platform::BST_UNCHECKED);
+    dialog->ClickButton(1);
+    EXPECT_EQ(dialog.endCode(), 1);
+    EXPECT_EQ(BackgroundIndex(), 7);
+}
+
+} // namespace

@@ -1,0 +1,200 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <random>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "DiaryTestSupport.h"
+#include "TempDir.h"
+#include "platform/App.h"
+#include "platform/MessageBox.h"
+#include "platform/Paths.h"
+#include "shell/DrawingHelpers.h"
+#include "shell/MainWindow.h"
+#include "shell/Password.h"
+#include "shell/Settings.h"
+#include "shell/SettingsFile.h"
+
+namespace fs = std::filesystem;
+using platform::testing::ShownMessageBoxes;
+
+namespace {
+
+std::vector<unsigned char> bytesOf(const std::string& path) { return *settingsfile::readFile(path); }
+
+// Positions where two files differ.
+std::vector<size_t> differences(const std::vector<unsigned char>& a, const std::vector<unsigned char>& b) {
+    std::vector<size_t> positions;
+    for (size_t i = 0; i < std::min(a.size(), b.size()); ++i)
+        if (a[i] != b[i]) positions.push_back(i);
+    return positions;
+}
+
+class SettingsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ResetDiaryState();
+        // This test program carries a settings block of its own: a copy of it is a program file.
+        programFile = dir.path() + "/kolibant";
+        fs::copy_file(platform::programFilePath(), programFile);
+        original = bytesOf(programFile);
+        ProgramFilePath = programFile;
+    }
+    TempDir dir;
+    std::string programFile;
+    std::vector<unsigned char> original;
+};
+
+TEST_F(SettingsTest, BlockHoldsItsDefaultsAtTheirOffsets) {
+    ResetSettingsToDefaults();
+    EXPECT_EQ(ReadSettingText(settings::UserName, 26), "kein Name vergeben");
+    EXPECT_EQ(ReadSettingText(settings::StoredPassword, 26), "");
+    struct Case {
+        int offset, value;
+    } cases[] = {{52, 1},  {54, 50}, {56, 5},  {58, 40}, {60, 15}, {62, 15}, {64, 0},  {66, 0},  {68, 1},
+                 {70, 1},  {72, 1},  {74, 1},  {76, 1},  {78, 1},  {80, 1},  {82, 1},  {84, 1},  {86, 1},
+                 {88, 0},  {92, 1},  {96, 1},  {98, 0},  {104, 0}, {146, 16}, {148, 7}, {150, 400}, {196, 16},
+                 {246, 25}, {248, 0}, {250, 700}, {396, 17}, {400, 700}};
+    for (const auto& c : cases) EXPECT_EQ(ReadSettingInt(c.offset), c.value) << c.offset;
+    EXPECT_EQ(ReadSettingText(settings::DiaryFont, 40), "System,16,7");
+    EXPECT_EQ(ReadSettingText(settings::PrintFonts + 4 * 50, 40), "Roman (TrueType)");
+}
+
+TEST_F(SettingsTest, TheBlockIsFoundThroughTheSectionTable) {
+    auto position = settingsfile::findBlockPosition(original);
+    ASSERT_TRUE(position);
+    auto defaults = settingsfile::defaultBlock();
+    EXPECT_TRUE(std::equal(defaults.begin(), defaults.end(), original.begin() + long(*position)));
+    // Files that are not well-formed give no position.
+    std::vector<unsigned char> truncated(original.begin(), original.begin() + 200);
+    std::vector<unsigned char> noSections = original;
+    noSections[0x3C] = noSections[0x3D] = 0;
+    std::vector<unsigned char> tableOutside = original;
+    tableOutside[0x2F] = 0x7F;
+    for (const auto& file : {std::vector<unsigned char>{}, std::vector<unsigned char>(100, 'x'), truncated,
+                             noSections, tableOutside})
+        EXPECT_FALSE(settingsfile::findBlockPosition(file));
+}
+
+TEST_F(SettingsTest, AChangeRewritesOnlyTheFieldsBytes) {
+    auto position = *settingsfile::findBlockPosition(original);
+    struct stat before {};
+    ::chmod(programFile.c_str(), 0750);
+    ::stat(programFile.c_str(), &before);
+    original = bytesOf(programFile);
+
+    WriteSettingText(settings::UserName, 26, "Anna Beispiel");
+    ASSERT_EQ(PersistSetting(EntryUserName, 26), 0);
+    auto changed = differences(original, bytesOf(programFile));
+    ASSERT_FALSE(changed.empty());
+    for (size_t p : changed) EXPECT_TRUE(p >= position && p < position + 26) << p;
+    EXPECT_EQ(SettingsOffsetTable[EntryUserName], position);
+    EXPECT_EQ(SettingsOffsetTable[EntryPrintFonts], position + 156);
+
+    struct stat after {};
+    ::stat(programFile.c_str(), &after);
+    EXPECT_EQ(after.st_mode & 07777, before.st_mode & 07777);
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1);
+    EXPECT_TRUE(ShownMessageBoxes().empty());
+}
+
+TEST_F(SettingsTest, DisplayFlagsWriteOneByteAndTogglingTwiceRestoresTheFile) {
+    auto position = *settingsfile::findBlockPosition(original);
+    WriteSettingInt(settings::ShowTitle, 0x0100); // a high byte in memory is never written
+    ASSERT_EQ(PersistSetting(EntryShowTitle, 1), 0);
+    EXPECT_EQ(differences(original, bytesOf(programFile)), std::vector<size_t>{position + 72});
+    for (int i = 0; i < 2; ++i) {
+        platform::Message toggle{platform::MessageKind::Command};
+        toggle.id = 4830;
+        WNDPROC(DiaryMainWindow(), toggle);
+    }
+    EXPECT_EQ(bytesOf(programFile)[position + 70], 1);
+    EXPECT_EQ(bytesOf(programFile)[position + 71], 0);
+}
+
+TEST_F(SettingsTest, AWriteProtectedProgramFileShows905AndKeepsTheValueForThisRun) {
+    ::chmod(programFile.c_str(), 0555);
+    WriteSettingInt(settings::BackgroundIndex, 7);
+    EXPECT_EQ(PersistSetting(EntryBackgroundIndex, 2), -1);
+    ASSERT_EQ(ShownMessageBoxes().size(), 1u);
+    EXPECT_EQ(ShownMessageBoxes()[0].text, platform::LoadString(905));
+    EXPECT_EQ(ShownMessageBoxes()[0].caption, NoticeCaption);
+    EXPECT_EQ(BackgroundIndex(), 7);
+    EXPECT_EQ(bytesOf(programFile), original);
+    // Every later change tries again.
+    ::chmod(programFile.c_str(), 0755);
+    EXPECT_EQ(PersistSetting(EntryBackgroundIndex, 2), 0);
+}
+
+TEST_F(SettingsTest, GarbageInTheBlockGivesDefaultsAndNoCrash) {
+    std::mt19937 random(42);
+    for (int round = 0; round < 20; ++round) {
+        for (auto& byte : SettingsBlock) byte = static_cast<unsigned char>(random());
+        int index = BackgroundIndex();
+        EXPECT_TRUE(index >= 0 && index <= 11);
+        EXPECT_LE(UserName().size(), 25u);
+        auto client = DiaryMainWindow().GetClientRect();
+        auto dc = platform::CreateImageDc(client.right, client.bottom);
+        platform::Message paint{platform::MessageKind::Paint};
+        paint.dc = dc.get();
+        PasswordPromptPending = 0;
+        WNDPROC(DiaryMainWindow(), paint);
+        DrawPanelFrame(DiaryMainWindow(), *dc, ReadSettingInt(settings::ZodiacSign));
+    }
+    platform::ProcessEvents();
+}
+
+// A program file carries its settings into the next run: the copy of this test program is started
+// again and reads what the first run wrote.
+TEST_F(SettingsTest, ChangesAreThereWhenTheProgramStartsAgain) {
+    WriteSettingText(settings::UserName, 26, "Anna Beispiel");
+    WriteSettingInt(settings::BackgroundIndex, 11);
+    SetDisplayOption(settings::ShowTitle, false);
+    ASSERT_EQ(PersistSettings({{EntryUserName, 26}, {EntryBackgroundIndex, 2}, {EntryShowTitle, 1}}), 0);
+    pid_t child = fork();
+    if (child == 0) {
+        setenv("LORIMAK_EXPECT_SAVED_SETTINGS", "1", 1);
+        execl(programFile.c_str(), programFile.c_str(), "--gtest_filter=SavedSettings.*", nullptr);
+        _exit(99);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+TEST(SavedSettings, AreReadFromTheProgramFile) {
+    if (!std::getenv("LORIMAK_EXPECT_SAVED_SETTINGS")) GTEST_SKIP() << "runs inside the restart test";
+    EXPECT_EQ(UserName(), "Anna Beispiel");
+    EXPECT_EQ(BackgroundIndex(), 11);
+    EXPECT_FALSE(DisplayOption(settings::ShowTitle));
+    EXPECT_TRUE(DisplayOption(settings::ShowName));
+}
+
+TEST(DrawingHelpers, TextAlignmentAndPanelFrameConditions) {
+    ResetDiaryState();
+    auto dc = platform::CreateImageDc(100, 100);
+    dc->startRecording();
+    DrawTextAt(*dc, "a", 10, 20, 9, true, 1, platform::RGB(1, 2, 3), platform::RGB(4, 5, 6));
+    DrawTextAt(*dc, "b", 10, 20, 9, false, 2, 0, 0);
+    DrawTextAt(*dc, "c", 10, 20, 13, false, 0, 0, 0);
+    const auto& drawn = dc->recorded();
+    ASSERT_EQ(drawn.size(), 3u);
+    EXPECT_EQ(drawn[0].textAlign, platform::TA_RIGHT);
+    EXPECT_EQ(drawn[0].backgroundMode, platform::OPAQUE);
+    EXPECT_EQ(drawn[0].font.height, 12);
+    EXPECT_EQ(drawn[1].textAlign, platform::TA_RIGHT); // alignment 2 keeps the context's
+    EXPECT_EQ(drawn[2].textAlign, platform::TA_LEFT);
+    EXPECT_EQ(drawn[2].font.face, "Modern");
+    dc->clearRecorded();
+    ColourScreen = false;
+    DrawPanelFrame(DiaryMainWindow(), *dc, 3);
+    ColourScreen = true;
+    DrawPanelFrame(DiaryMainWindow(), *dc, 12); // no such style
+    EXPECT_TRUE(dc->recorded().empty());
+}
+
+} // namespace
