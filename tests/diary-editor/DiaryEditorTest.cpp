@@ -155,6 +155,35 @@ TEST_F(DiaryEditorTest, OpensOnTheDaysTextWithTheStoredFontChoices) {
     EXPECT_EQ((*scalable)->IsDlgButtonChecked(134), platform::BST_UNCHECKED);
 }
 
+TEST_F(DiaryEditorTest, TheDiaryCommandOpensTheEditorAndTheSavedTextComesBack) {
+    auto diaryCommand = [] {
+        platform::Message message{platform::MessageKind::Command};
+        message.id = 1100;
+        WNDPROC(DiaryMainWindow(), message);
+        platform::ProcessEvents();
+    };
+    std::string lines;
+    platform::testing::QueueDialogScript("TBTEXT", [&](platform::Window& editor) {
+        editor.TypeText(TextField, platform::ansi(LongParagraph + "\r\n\r\nZweiter Absatz"));
+        lines = displayedLinesWithBreaks(editor);
+        editor.ClickButton(102);
+        editor.ClickButton(106);
+    });
+    diaryCommand();
+    EXPECT_EQ(CurrentPrintKind, 0);
+    ASSERT_TRUE(std::filesystem::exists(DiaryFileName));
+    EXPECT_EQ(std::filesystem::file_size(DiaryFileName) % 200, 0u) << "whole stored blocks";
+    EXPECT_EQ(storedText(), lines);
+
+    std::string shown;
+    platform::testing::QueueDialogScript("TBTEXT", [&](platform::Window& editor) {
+        shown = editor.GetDlgItemText(TextField);
+        editor.ClickButton(106);
+    });
+    diaryCommand();
+    EXPECT_EQ(shown, lines);
+}
+
 TEST_F(DiaryEditorTest, ADamagedStoredFontGivesWayToTheDefault) {
     WriteSettingText(settings::DiaryFont, 40, "Arial (TrueType)");
     WriteSettingInt(FontHeight, 30000);
