@@ -27,20 +27,24 @@ void DrawTextAt(platform::Dc& dc, std::string_view text, int x, int y, int selec
     dc.SelectFont(previous);
 }
 
+void PaintCaptionBar(platform::Dc& dc, platform::Rect client, std::string_view text, platform::Colour colour,
+                     const platform::Brush& brush, int selector) {
+    dc.SetBkMode(platform::TRANSPARENT);
+    dc.SetBkColor(colour);
+    dc.SetTextColor(colour);
+    dc.SelectPen(platform::Pen{});
+    dc.SelectBrush(brush);
+    dc.Rectangle(client.left, client.top, client.right, client.bottom);
+    if (selector >= 9 && selector <= 25) dc.SelectFont(SharedFont(selector));
+    dc.SetTextAlign(platform::TA_LEFT);
+    dc.TextOut(1, 2, text);
+}
+
 void DrawCaptionBar(platform::Window& dialog, int id, std::string_view text, platform::Colour colour,
                     const platform::Brush& brush, int selector) {
-    bool sharedFont = selector >= 9 && selector <= 25;
-    dialog.SetDecoration(id, [text = std::string(text), colour, brush, selector, sharedFont](platform::Dc& dc,
-                                                                                         platform::Rect client) {
-        dc.SetBkMode(platform::TRANSPARENT);
-        dc.SetBkColor(colour);
-        dc.SetTextColor(colour);
-        dc.SelectPen(platform::Pen{});
-        dc.SelectBrush(brush);
-        dc.Rectangle(client.left, client.top, client.right, client.bottom);
-        if (sharedFont) dc.SelectFont(SharedFont(selector));
-        dc.SetTextAlign(platform::TA_LEFT);
-        dc.TextOut(1, 2, text);
+    dialog.SetDecoration(id, [text = std::string(text), colour, brush, selector](platform::Dc& dc,
+                                                                               platform::Rect client) {
+        PaintCaptionBar(dc, client, text, colour, brush, selector);
     });
 }
 

@@ -25,6 +25,10 @@ void DrawPanelFrame(platform::Window& dialog, platform::Dc& dc, int style);
 void DrawCaptionBar(platform::Window& dialog, int id, std::string_view text, platform::Colour colour,
                     const platform::Brush& brush, int selector);
 
+// What a caption bar paints on its control's client area.
+void PaintCaptionBar(platform::Dc& dc, platform::Rect client, std::string_view text, platform::Colour colour,
+                     const platform::Brush& brush, int selector);
+
 // Rules under the items of a list box and, for each header control that is not 0, a column line
 // from under the header's left edge down over the list. Kept like the caption bars.
 void DrawListRules(platform::Window& dialog, int listId, int header1, int header2, int header3, int header4,

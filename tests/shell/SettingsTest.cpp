@@ -174,6 +174,24 @@ TEST(SavedSettings, AreReadFromTheProgramFile) {
     EXPECT_TRUE(DisplayOption(settings::ShowName));
 }
 
+TEST(DrawingHelpers, CaptionBarFillsItsControlAndWritesAtOneTwo) {
+    ResetDiaryState();
+    auto dc = platform::CreateImageDc(200, 30);
+    dc->startRecording();
+    PaintCaptionBar(*dc, {0, 0, 180, 16}, "Text", platform::RGB(255, 255, 0), SharedBrushes[10], 11);
+    PaintCaptionBar(*dc, {0, 0, 180, 16}, "Text", platform::RGB(255, 255, 0), SharedBrushes[10], 5);
+    const auto& drawn = dc->recorded();
+    ASSERT_EQ(drawn.size(), 4u);
+    EXPECT_EQ(drawn[0].rect, (platform::Rect{0, 0, 180, 16}));
+    EXPECT_EQ(drawn[0].brush.colour, platform::RGB(0, 128, 127));
+    EXPECT_EQ(drawn[1].rect.left, 1);
+    EXPECT_EQ(drawn[1].rect.top, 2);
+    EXPECT_EQ(drawn[1].textColour, platform::RGB(255, 255, 0));
+    EXPECT_EQ(drawn[1].backgroundMode, platform::TRANSPARENT);
+    EXPECT_EQ(drawn[1].font.height, 15);
+    EXPECT_EQ(drawn[3].font, drawn[1].font); // an unknown selector keeps the context's font
+}
+
 TEST(DrawingHelpers, TextAlignmentAndPanelFrameConditions) {
     ResetDiaryState();
     auto dc = platform::CreateImageDc(100, 100);
