@@ -51,7 +51,7 @@ void initialiseFileDialog(platform::Window& dialog) {
     fillFileCombo(dialog, "\\*.*");
     std::string spec = "*.*";
     platform::DlgDirList(dialog, spec, DirectoryList, 0, DirectoryListFlags);
-    pathPrefix = "\\";
+    pathPrefix.assign(1, '\\');
     dialog.SetFocus(FileCombo);
     dialog.ComboSetCurSel(FileCombo, 0);
     DrawCaptionBar(dialog, DirectoryLabel, " Aktuelles Verzeichnis...", RGB(255, 255, 0), SharedBrushes[10],

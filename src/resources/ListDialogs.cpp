@@ -18,6 +18,8 @@ std::span<const DialogTemplate> DiaryListTemplates() {
          351,
          243,
          Caption | SystemMenu | ModalFrame,
+         // The list ends at the line under it (213), where a list of whole items of the given
+         // height ends, so its column lines stay above the buttons.
          {
              {115, K::BlackFrame, "", 5, 21, 337, 16},
              {124, K::Static, "", 6, 23, 53, 12},
@@ -25,7 +27,7 @@ std::span<const DialogTemplate> DiaryListTemplates() {
              {108, K::Static, "", 111, 23, 38, 12},
              {109, K::Static, "", 149, 23, 126, 12},
              {112, K::Static, "", 275, 23, 66, 12},
-             {102, K::ListBox, "", 6, 36, 335, 185, Sorted | UseTabStops | Notify | VScroll | Border | TabStop},
+             {102, K::ListBox, "", 6, 36, 335, 177, Sorted | UseTabStops | Notify | VScroll | Border | TabStop},
              {117, K::BlackFrame, "", 6, 213, 335, 3},
              {105, K::PushButton, "An&zeigen", 5, 218, 44, 21, TabStop},
              {103, K::PushButton, "&Bearbeiten", 50, 218, 43, 21, TabStop},
