@@ -29,6 +29,24 @@ uint8_t currentDayByte() {
     return uint8_t(CurrentDay.day);
 }
 
+// The characters the entry list counts: every byte but zero, CR and LF. A table, since every byte of
+// every listed month file passes through here.
+struct CountedCharacterTable {
+    uint8_t counts[256] = {};
+    constexpr CountedCharacterTable() {
+        for (int byte = 0; byte < 256; ++byte)
+            counts[byte] = byte != 0 && byte != '\r' && byte != '\n';
+    }
+};
+constexpr CountedCharacterTable CountedCharacters;
+
+int countedCharacters(const uint8_t* plain, int length) {
+    int counted = 0;
+    for (int i = 0; i < length; ++i)
+        counted += CountedCharacters.counts[plain[i]];
+    return counted;
+}
+
 std::string baseName(const std::string& path) {
     const auto slash = path.rfind('/');
     return slash == std::string::npos ? path : path.substr(slash + 1);
@@ -169,8 +187,7 @@ int scanDiaryMonthForList(const std::string& fileName, std::vector<DiaryListEntr
             std::replace(preview.begin(), preview.end(), '\r', ' ');
             std::replace(preview.begin(), preview.end(), '\n', ' ');
         }
-        for (int i = textStart; i < DiaryBlockSize; ++i)
-            characterCount += (block[i] != 0) & (block[i] != '\r') & (block[i] != '\n');
+        characterCount += countedCharacters(block + textStart, DiaryBlockSize - textStart);
         if (block[DiaryBlockSize - 1] != 0) continue;
         if (isDayOfMonth(day)) {
             entries.push_back({day, name->month, name->storedYear,

@@ -33,11 +33,19 @@ constexpr DecodingTable Decoding;
 
 void decodeRecord(uint8_t* buffer, int len) {
     if (len <= 0) return;
-    // From the first pair up: output byte j/2 never lies after the pair being read.
-    for (int j = 0; j + 1 < len; j += 2) {
-        const uint8_t tag = buffer[j];
-        const uint8_t decoded = uint8_t(buffer[j + 1] - Decoding.offset[tag]);
-        buffer[j / 2] = Decoding.known[tag] ? decoded : buffer[j / 2];
+    const int pairs = len / 2;
+    // From the first pair up: output byte k never lies after pair k, which is read before it is written.
+    bool allKnown = true;
+    for (int k = 0; k < pairs; ++k)
+        allKnown &= Decoding.known[buffer[2 * k]];
+    if (allKnown) {
+        for (int k = 0; k < pairs; ++k)
+            buffer[k] = uint8_t(buffer[2 * k + 1] - Decoding.offset[buffer[2 * k]]);
+    } else {
+        for (int k = 0; k < pairs; ++k) {
+            const uint8_t tag = buffer[2 * k];
+            if (Decoding.known[tag]) buffer[k] = uint8_t(buffer[2 * k + 1] - Decoding.offset[tag]);
+        }
     }
-    std::memset(buffer + len / 2, 0, size_t(len - len / 2));
+    std::memset(buffer + pairs, 0, size_t(len - pairs));
 }
