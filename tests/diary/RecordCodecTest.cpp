@@ -91,4 +91,12 @@ TEST(RecordCodec, DecodesUnshiftedPairsAndSkipsUnknownTags) {
     }
 }
 
+TEST(RecordCodec, AnUnknownTagAmongKnownOnesKeepsTheByteAtItsOutputPosition) {
+    // Output position 1 still holds the stored value of pair 0 when pair 1 yields nothing.
+    const uint8_t storedA = uint8_t('a' + TagOffsetTable[0]);
+    Buffer buffer{0, storedA, 42, 'q', 100, 'c', 3, uint8_t('d' + TagOffsetTable[3])};
+    decodeRecord(buffer.data(), 8);
+    EXPECT_EQ(buffer, (Buffer{'a', storedA, 'c', 'd', 0, 0, 0, 0}));
+}
+
 } // namespace
