@@ -8,6 +8,7 @@
 
 #include "diary/DiaryMonthFiles.h"
 #include "diary/TextFileDialogs.h"
+#include "platform/DosDirectory.h"
 #include "platform/Ansi.h"
 #include "platform/Fonts.h"
 #include "platform/MessageBox.h"
@@ -359,9 +360,12 @@ void joinLines(Window& dialog) {
 
 void readImportFile(Window& dialog) {
     std::memset(DiaryTextBuffer, 0, sizeof DiaryTextBuffer);
+    // The file dialog names the file as a DOS path, which the current drive and directory complete.
+    auto hostPath = platform::hostPathOfDosPath(ImportPath);
+    if (!hostPath) return;
     std::error_code error;
-    if (!std::filesystem::is_regular_file(ImportPath, error)) return;
-    std::ifstream file(ImportPath, std::ios::binary | std::ios::ate);
+    if (!std::filesystem::is_regular_file(*hostPath, error)) return;
+    std::ifstream file(*hostPath, std::ios::binary | std::ios::ate);
     if (!file) return;
     std::streamoff size = file.tellg();
     if (size < 0) return;

@@ -11,6 +11,13 @@ char lowered(char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; 
 
 } // namespace
 
+bool equalsIgnoringCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (lowered(a[i]) != lowered(b[i])) return false;
+    return true;
+}
+
 bool matchesDosPattern(std::string_view pattern, std::string_view name) {
     // Iterative wildcard match with one backtracking point for the last '*'.
     size_t p = 0, n = 0, starP = std::string_view::npos, starN = 0;

@@ -9,6 +9,9 @@ namespace platform {
 
 bool matchesDosPattern(std::string_view pattern, std::string_view name);
 
+// Equality of names without regard to the case of ASCII letters, as DOS compares them.
+bool equalsIgnoringCase(std::string_view a, std::string_view b);
+
 // Regular files of `directory` whose names match `pattern`, sorted by name.
 std::vector<std::string> findFiles(std::string_view pattern, const std::string& directory = ".");
 

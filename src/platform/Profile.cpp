@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "platform/Ansi.h"
+#include "platform/FileSearch.h"
 #include "platform/Paths.h"
 
 namespace platform {
@@ -14,14 +15,6 @@ std::string_view trimmed(std::string_view text) {
     while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front()))) text.remove_prefix(1);
     while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back()))) text.remove_suffix(1);
     return text;
-}
-
-bool sameName(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
-            return false;
-    return true;
 }
 
 } // namespace
@@ -36,11 +29,11 @@ std::string ProfileStringFrom(std::string_view iniText, std::string_view section
         if (line.empty() || line.front() == ';') continue;
         if (line.front() == '[') {
             size_t close = line.find(']');
-            inSection = close != std::string_view::npos && sameName(trimmed(line.substr(1, close - 1)), section);
+            inSection = close != std::string_view::npos && equalsIgnoringCase(trimmed(line.substr(1, close - 1)), section);
             continue;
         }
         size_t equals = line.find('=');
-        if (!inSection || equals == std::string_view::npos || !sameName(trimmed(line.substr(0, equals)), key))
+        if (!inSection || equals == std::string_view::npos || !equalsIgnoringCase(trimmed(line.substr(0, equals)), key))
             continue;
         std::string_view value = trimmed(line.substr(equals + 1));
         // The file is written as UTF-8 by today's editors; older files may hold ANSI bytes.

@@ -1,6 +1,6 @@
 #include "Calendar.h"
 
-#include <cctype>
+#include "platform/FileSearch.h"
 
 DayDate CurrentDay;
 platform::SystemDate StartDate;
@@ -23,14 +23,6 @@ int weekdayOf(int day, int month, int year) {
     int k = year % 100, j = year / 100;
     int h = (day + (13 * (month + 1)) / 5 + k + k / 4 + j / 4 + 5 * j) % 7;
     return (h + 6) % 7;
-}
-
-bool equalsIgnoringCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
-            return false;
-    return true;
 }
 
 } // namespace
@@ -133,8 +125,8 @@ std::string YearFilePattern(int storedYear, std::string_view extension) {
 
 std::optional<MonthFileName> ParseMonthFileName(std::string_view name, std::string_view extension) {
     auto dot = name.find('.');
-    if (dot == std::string_view::npos || !equalsIgnoringCase(name.substr(dot + 1), extension)) return std::nullopt;
-    if (name.size() < 2 || !equalsIgnoringCase(name.substr(0, 2), "DI")) return std::nullopt;
+    if (dot == std::string_view::npos || !platform::equalsIgnoringCase(name.substr(dot + 1), extension)) return std::nullopt;
+    if (name.size() < 2 || !platform::equalsIgnoringCase(name.substr(0, 2), "DI")) return std::nullopt;
     auto digits = name.substr(2, dot - 2);
     if (digits.size() != 4 && digits.size() != 5) return std::nullopt;
     for (char c : digits)
