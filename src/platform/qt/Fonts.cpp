@@ -23,7 +23,7 @@ std::string MappedFontFamily(const std::string& face) {
     if (key == "roman" || key == "times new roman" || key == "tms rmn" || key == "times" || key == "ms serif")
         return "Liberation Serif";
     // Modern is a proportional stroke face; the fixed-pitch faces map to a monospaced one.
-    if (key == "modern") return "DejaVu Sans";
+    if (key == "modern") return "Liberation Sans";
     if (key == "courier" || key == "courier new" || key == "terminal" || key == "fixedsys") return "Liberation Mono";
     return face;
 }
