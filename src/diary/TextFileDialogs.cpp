@@ -33,15 +33,15 @@ constexpr unsigned DirectoryListFlags = platform::DDL_DRIVES | platform::DDL_DIR
 // The directory whose files the combo box shows, as the start of the chosen file's path, and the
 // drive last chosen in the directory list (0 for none).
 std::string pathPrefix;
-std::string pathSpecification;
+std::string lastListedPath;
 char chosenDrive = 0;
 
 bool endsWithBackslash(const std::string& text) { return !text.empty() && text.back() == '\\'; }
 
-bool fillFileCombo(platform::Window& dialog, const std::string& specification) {
-    std::string spec = specification;
+bool fillFileCombo(platform::Window& dialog, const std::string& pathToList) {
+    std::string spec = pathToList;
     if (!platform::DlgDirListComboBox(dialog, spec, FileCombo, CurrentDirectoryText, FileListFlags)) return false;
-    pathSpecification = specification;
+    lastListedPath = pathToList;
     dialog.ComboSetCurSel(FileCombo, 0);
     return true;
 }
