@@ -1,7 +1,6 @@
 #include "MainWindow.h"
 
 #include <cstdio>
-#include <filesystem>
 #include <map>
 #include <unistd.h>
 

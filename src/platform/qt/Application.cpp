@@ -79,8 +79,6 @@ protected:
     }
 };
 
-int runningDialogs = 0;
-
 } // namespace
 } // namespace qt
 
@@ -148,7 +146,6 @@ int DialogBox(std::string_view name, Window* owner, WindowProc proc) {
         }
     }
     bool ownerWasModal = ownerImpl ? std::exchange(ownerImpl->modalRunning, true) : false;
-    ++qt::runningDialogs;
     if (!impl->ended()) {
         impl->modalRunning = true;
         auto* dialog = static_cast<QDialog*>(impl->top());
@@ -162,7 +159,6 @@ int DialogBox(std::string_view name, Window* owner, WindowProc proc) {
         dialog->exec();
         impl->modalRunning = false;
     }
-    --qt::runningDialogs;
     if (ownerImpl) ownerImpl->modalRunning = ownerWasModal;
     int code = impl->endCode();
     if (state.on) state.dialogRuns.push_back({std::string(name), code});

@@ -290,7 +290,6 @@ void WindowImpl::createControl(const ControlTemplate& t, int group) {
     c.style = t.style;
     c.group = group;
     std::string ansiText = ansi(t.text);
-    QString text = toQString(ansiText);
     QWidget* widget = nullptr;
     switch (t.kind) {
     case ControlKind::Static: {
@@ -454,7 +453,6 @@ void WindowImpl::createControl(const ControlTemplate& t, int group) {
         Control anonymous = c;
         applyText(anonymous, ansiText);
     }
-    (void)text;
 }
 
 void WindowImpl::applyText(Control& c, std::string_view ansiText) {
