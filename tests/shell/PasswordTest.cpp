@@ -145,7 +145,11 @@ TEST_F(PasswordTest, ChangingTheNameShowsItMaskedAndKeepsThePassword) {
     EXPECT_EQ(dialog->GetCaption(), platform::ansi("Name ändern..."));
     EXPECT_EQ(dialog->GetDlgItemText(104), "kein Name vergeben");
     EXPECT_EQ(dialog->GetDlgItemText(106), "Bitte neuen Namen eingeben");
-    dialog->SetDlgItemText(104, platform::ansi("Jörg"));
+    // The keyboard's focus selects the proposed name, so typing replaces it.
+    dialog->SetFocus(104);
+    platform::ProcessEvents();
+    dialog->TypeText(104, platform::ansi("Jörg"));
+    EXPECT_EQ(dialog->GetDlgItemText(104), platform::ansi("Jörg"));
     dialog->ClickButton(102);
     EXPECT_EQ(platform::testing::HelpRequests().back().data, 605u);
     dialog->ClickButton(1);

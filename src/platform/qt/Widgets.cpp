@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QPainter>
@@ -112,6 +113,11 @@ void OwnerDrawButton::paintEvent(QPaintEvent*) {
 QValidator::State AnsiValidator::validate(QString& input, int&) const {
     if (upperCase_) input = input.toUpper();
     return representable(input) ? Acceptable : Invalid;
+}
+
+void LineEdit::focusInEvent(QFocusEvent* event) {
+    QLineEdit::focusInEvent(event);
+    if (event->reason() != Qt::MouseFocusReason && event->reason() != Qt::PopupFocusReason) selectAll();
 }
 
 MultiLineEdit::MultiLineEdit(WindowImpl* impl, bool wantReturn, QWidget* parent)

@@ -81,6 +81,16 @@ private:
     bool upperCase_;
 };
 
+// A one-line edit that, like the dialog manager's edits, selects its whole text when the keyboard
+// brings the focus to it, so that typing replaces a proposed value.
+class LineEdit : public QLineEdit {
+public:
+    using QLineEdit::QLineEdit;
+
+protected:
+    void focusInEvent(QFocusEvent* event) override;
+};
+
 class MultiLineEdit : public QPlainTextEdit {
 public:
     MultiLineEdit(WindowImpl* impl, bool wantReturn, QWidget* parent);

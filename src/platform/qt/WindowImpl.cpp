@@ -372,7 +372,7 @@ void WindowImpl::createControl(const ControlTemplate& t, int group) {
             });
             widget = edit;
         } else {
-            auto* edit = new QLineEdit(parent);
+            auto* edit = new LineEdit(parent);
             edit->setValidator(new AnsiValidator(t.style & UpperCase, edit));
             if (t.style & Password) edit->setEchoMode(QLineEdit::Password);
             if (t.textLimit > 0) edit->setMaxLength(t.textLimit);
