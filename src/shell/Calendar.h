@@ -8,11 +8,6 @@
 
 #include "platform/Clock.h"
 
-namespace platform {
-class Window;
-struct Message;
-} // namespace platform
-
 // A calendar day as the program keeps it: year is the calendar year minus 1900 (126 for 2026).
 struct DayDate {
     int16_t day = 1;
@@ -57,6 +52,3 @@ struct MonthFileName {
 // Month and year of a month file name; nothing for names that are not one (month outside 1 to 12,
 // a year that is not two or three digits, a different extension).
 std::optional<MonthFileName> ParseMonthFileName(std::string_view name, std::string_view extension);
-
-// The day selection dialog "ZEITRAUM".
-intptr_t ZEITRAUMMSGPROC(platform::Window& dialog, const platform::Message& message);

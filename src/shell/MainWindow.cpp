@@ -20,6 +20,7 @@
 #include "resources/DiaryResources.h"
 #include "shell/Background.h"
 #include "shell/Calendar.h"
+#include "shell/DayDialog.h"
 #include "shell/DrawingHelpers.h"
 #include "shell/Help.h"
 #include "shell/Password.h"

@@ -7,6 +7,7 @@
 #include "platform/App.h"
 #include "platform/MessageBox.h"
 #include "shell/Calendar.h"
+#include "shell/DayDialog.h"
 #include "shell/MainWindow.h"
 #include "shell/Settings.h"
 
