@@ -19,7 +19,9 @@ void initialiseDayDialog(platform::Window& dialog) {
     if (CurrentPrintKind != DayChoice) return;
     dialog.SetDlgItemInt(DayField, unsigned(CurrentDay.day));
     dialog.SetDlgItemInt(MonthField, unsigned(CurrentDay.month));
-    dialog.SetDlgItemInt(YearField, unsigned(((CurrentDay.year % 100) + 100) % 100));
+    std::string year;
+    AppendTwoDigitYear(CurrentDay.year, year);
+    dialog.SetDlgItemText(YearField, year);
     dialog.CheckDlgButton(CurrentDay.day + 200, platform::BST_CHECKED);
     dialog.CheckDlgButton(CurrentDay.month + 300, platform::BST_CHECKED);
     if (CurrentDay.year >= 90 && CurrentDay.year <= 99) dialog.CheckDlgButton(CurrentDay.year + 310, platform::BST_CHECKED);

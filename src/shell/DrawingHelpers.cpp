@@ -3,6 +3,55 @@
 #include "shell/MainWindow.h"
 #include "shell/Settings.h"
 
+int16_t FontScale = 0;
+platform::FontSpec CurrentFontParameters{"Arial", 20, 0, 400, false, false};
+
+bool IsSharedFontSelector(int selector) {
+    switch (selector) {
+    case FontArial12:
+    case FontArial15:
+    case FontModern16Bold:
+    case FontRoman19Bold:
+    case FontArial20Bold:
+    case FontArial22Bold:
+    case FontArial25Bold:
+        return true;
+    default:
+        return false;
+    }
+}
+
+namespace {
+
+// The face of a stored font name: cut at " (TrueType)" for scalable fonts (width 0), else at the first
+// comma ("System,16,7").
+std::string faceOfStoredName(const std::string& name, int width) {
+    size_t cut = width == 0 ? name.find(" (TrueType)") : name.find(',');
+    return cut == std::string::npos ? name : name.substr(0, cut);
+}
+
+platform::FontSpec printFont(int textKind) {
+    int record = settings::PrintFonts + 50 * textKind;
+    int width = ReadSettingInt(record + 42);
+    platform::FontSpec font;
+    font.face = faceOfStoredName(ReadSettingText(record, 40), width);
+    font.height = ReadSettingInt(record + 40) * FontScale;
+    font.width = width * FontScale;
+    font.weight = ReadSettingInt(record + 44);
+    font.italic = ReadSettingInt(record + 46) != 0;
+    font.underline = ReadSettingInt(record + 48) != 0;
+    return font;
+}
+
+} // namespace
+
+std::optional<platform::FontSpec> FontOfSelector(int selector) {
+    if (IsSharedFontSelector(selector)) return SharedFont(selector);
+    if (selector >= 0 && selector <= 4) return printFont(selector);
+    if (selector == CurrentFontSelector) return CurrentFontParameters;
+    return std::nullopt;
+}
+
 void DrawPanelFrame(platform::Window& dialog, platform::Dc& dc, int style) {
     if (!ColourScreen || !DisplayOption(settings::ColourBackground)) return;
     if (style < 0 || style >= SharedBrushCount) return;
@@ -22,7 +71,8 @@ void DrawTextAt(platform::Dc& dc, std::string_view text, int x, int y, int selec
     if (align == 0) dc.SetTextAlign(platform::TA_LEFT);
     else if (align == 1) dc.SetTextAlign(platform::TA_RIGHT);
     dc.SetBkMode(opaque ? platform::OPAQUE : platform::TRANSPARENT);
-    auto previous = dc.SelectFont(SharedFont(selector));
+    auto font = FontOfSelector(selector);
+    auto previous = font ? dc.SelectFont(*font) : dc.currentFont();
     dc.TextOut(x, y, text);
     dc.SelectFont(previous);
 }
@@ -35,7 +85,7 @@ void PaintCaptionBar(platform::Dc& dc, platform::Rect client, std::string_view t
     dc.SelectPen(platform::Pen{});
     dc.SelectBrush(brush);
     dc.Rectangle(client.left, client.top, client.right, client.bottom);
-    if (selector >= 9 && selector <= 25) dc.SelectFont(SharedFont(selector));
+    if (IsSharedFontSelector(selector)) dc.SelectFont(SharedFont(selector));
     dc.SetTextAlign(platform::TA_LEFT);
     dc.TextOut(1, 2, text);
 }

@@ -1,5 +1,7 @@
 // Drawing operations shared by the main window, the dialogs and the reports.
 #pragma once
+#include <cstdint>
+#include <optional>
 #include <string_view>
 
 #include "platform/Dc.h"
@@ -15,6 +17,21 @@ enum FontSelector : int {
     FontArial22Bold = 19,
     FontArial25Bold = 25,
 };
+
+constexpr int CurrentFontSelector = 99; // the current font parameters
+// Selectors 0 to 4 are the print fonts of the text kinds.
+
+// The print scale: the printer's horizontal resolution over the reference screen width, set when a
+// print job is prepared; 0 before the first one, which gives print fonts the device's default size.
+extern int16_t FontScale;
+// The current font parameters that the font dialogs set (face, height, width, weight, italic,
+// underline), drawn unscaled with selector 99.
+extern platform::FontSpec CurrentFontParameters;
+
+// True for the selectors of the shared screen fonts (9, 11, 13, 15, 17, 19, 25).
+bool IsSharedFontSelector(int selector);
+// The font a selector stands for; nothing for selectors that name none (the context's font stays).
+std::optional<platform::FontSpec> FontOfSelector(int selector);
 
 // The coloured double frame inside a dialog: brush 1 inset by 2 pixels, brush `style` inset by 4.
 // Nothing on a monochrome screen or with the colour background switched off.

@@ -46,6 +46,9 @@ TEST_F(DayDialogTest, OpensOnTheCurrentDayWithItsButtons) {
     OpenDialog nineties("ZEITRAUM", ZEITRAUMMSGPROC, &DiaryMainWindow());
     EXPECT_EQ(nineties->IsDlgButtonChecked(404), platform::BST_CHECKED);
     EXPECT_EQ(nineties->GetDlgItemText(104), "5");
+    CurrentDay = {1, 1, 105};
+    OpenDialog noughties("ZEITRAUM", ZEITRAUMMSGPROC, &DiaryMainWindow());
+    EXPECT_EQ(noughties->GetDlgItemText(106), "05");
 }
 
 TEST_F(DayDialogTest, ButtonsFillOnlyTheirFieldAndStoreNothing) {

@@ -190,6 +190,30 @@ TEST(DrawingHelpers, CaptionBarFillsItsControlAndWritesAtOneTwo) {
     EXPECT_EQ(drawn[1].backgroundMode, platform::TRANSPARENT);
     EXPECT_EQ(drawn[1].font.height, 15);
     EXPECT_EQ(drawn[3].font, drawn[1].font); // an unknown selector keeps the context's font
+    PaintCaptionBar(*dc, {0, 0, 180, 16}, "Text", 0, SharedBrushes[10], 12);
+    EXPECT_EQ(dc->recorded().back().font, drawn[1].font);
+}
+
+TEST(DrawingHelpers, PrintFontsAreScaledAndCutToTheirFace) {
+    ResetDiaryState();
+    WriteSettingText(settings::PrintFonts + 50, 40, "Arial,13,5");
+    WriteSettingInt(settings::PrintFonts + 50 + 42, 5);
+    auto dc = platform::CreateImageDc(100, 100);
+    dc->startRecording();
+    FontScale = 0;
+    DrawTextAt(*dc, "a", 0, 0, 0, false, 0, 0, 0);
+    FontScale = 7;
+    DrawTextAt(*dc, "b", 0, 0, 0, false, 0, 0, 0);
+    DrawTextAt(*dc, "c", 0, 0, 1, false, 0, 0, 0);
+    CurrentFontParameters = platform::FontSpec{"Roman", 30, 0, 700, true, false};
+    DrawTextAt(*dc, "d", 0, 0, 99, false, 0, 0, 0);
+    const auto& drawn = dc->recorded();
+    EXPECT_EQ(drawn[0].font.face, "Roman");
+    EXPECT_EQ(drawn[0].font.height, 0); // the device's default size before the first print job
+    EXPECT_EQ(drawn[1].font, (platform::FontSpec{"Roman", 16 * 7, 0, 400, false, false}));
+    EXPECT_EQ(drawn[2].font, (platform::FontSpec{"Arial", 25 * 7, 5 * 7, 700, false, false}));
+    EXPECT_EQ(drawn[3].font, CurrentFontParameters);
+    FontScale = 0;
 }
 
 TEST(DrawingHelpers, TextAlignmentAndPanelFrameConditions) {
