@@ -582,11 +582,7 @@ bool command(Window& dialog, int id, int notification) {
 
 std::string DiaryEditorDateText() {
     std::string text;
-    AppendTwoDigits(CurrentDay.day, text);
-    text += '.';
-    AppendTwoDigits(CurrentDay.month, text);
-    text += '.';
-    AppendTwoDigitYear(CurrentDay.year, text);
+    AppendDateText(CurrentDay, text);
     text += ", ";
     AppendWeekdayName(CurrentDay.day, CurrentDay.month, CurrentDay.year + 1900, text);
     text += ' ';

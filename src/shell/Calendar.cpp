@@ -98,6 +98,14 @@ void AppendTwoDigits(int number, std::string& text) {
 
 void AppendTwoDigitYear(int storedYear, std::string& text) { AppendTwoDigits(((storedYear % 100) + 100) % 100, text); }
 
+void AppendDateText(const DayDate& date, std::string& text) {
+    AppendTwoDigits(date.day, text);
+    text += '.';
+    AppendTwoDigits(date.month, text);
+    text += '.';
+    AppendTwoDigitYear(date.year, text);
+}
+
 void BuildMonthFileNames() {
     std::string name = "DI";
     if (CurrentDay.month < 10) name += '0';

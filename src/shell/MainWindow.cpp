@@ -462,11 +462,7 @@ std::string NameBandText() { return ansi(" Persönliche Aufzeichnungen von: ") +
 
 std::string DayBandText() {
     std::string text = ansi(" Aktuell ausgewählter Tag:  ");
-    AppendTwoDigits(CurrentDay.day, text);
-    text += ".";
-    AppendTwoDigits(CurrentDay.month, text);
-    text += ".";
-    AppendTwoDigitYear(CurrentDay.year, text);
+    AppendDateText(CurrentDay, text);
     text += " - Wochentag: ";
     AppendWeekdayName(CurrentDay.day, CurrentDay.month, 1900 + CurrentDay.year, text);
     return text;

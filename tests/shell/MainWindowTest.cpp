@@ -330,7 +330,9 @@ TEST_F(MainWindowTest, HelpMenuAsksTheContentsAndEachMenuTopic) {
         EXPECT_EQ(platform::testing::HelpRequests()[0].command, c.helpCommand);
         EXPECT_EQ(platform::testing::HelpRequests()[0].data, c.context);
         EXPECT_EQ(platform::testing::HelpRequests()[0].result, 1);
-        if (c.context) EXPECT_EQ(LastHelpContext, c.context);
+        if (c.context) {
+            EXPECT_EQ(LastHelpContext, c.context);
+        }
         EXPECT_TRUE(ShownMessageBoxes().empty());
     }
     platform::WinHelp(nullptr, HelpFilePath, platform::HELP_QUIT, 0);

@@ -877,6 +877,17 @@ int WindowImpl::GetTextLength(int id) const {
 
 namespace {
 QListWidget* listOf(QWidget* w) { return qobject_cast<QListWidget*>(w); }
+
+// Makes one row the only selected and current one; an index outside the list selects none.
+void selectRow(QListWidget* list, int index) {
+    if (index < 0 || index >= list->count()) {
+        list->clearSelection();
+        list->setCurrentRow(-1, QItemSelectionModel::NoUpdate);
+    } else {
+        list->setCurrentRow(index, QItemSelectionModel::ClearAndSelect);
+        list->scrollToItem(list->item(index));
+    }
+}
 QComboBox* comboOf(QWidget* w) { return qobject_cast<QComboBox*>(w); }
 // The always-shown list of a simple combo box.
 QListWidget* simpleListOf(QWidget* w) {
@@ -971,13 +982,7 @@ void WindowImpl::ListSetCurSel(int id, int index) {
     auto* list = c ? listOf(c->widget) : nullptr;
     if (!list) return;
     bool was = std::exchange(programmatic_, true);
-    if (index < 0 || index >= list->count()) {
-        list->clearSelection();
-        list->setCurrentRow(-1, QItemSelectionModel::NoUpdate);
-    } else {
-        list->setCurrentRow(index, QItemSelectionModel::ClearAndSelect);
-        list->scrollToItem(list->item(index));
-    }
+    selectRow(list, index);
     programmatic_ = was;
 }
 
@@ -1116,13 +1121,7 @@ void WindowImpl::ComboSetCurSel(int id, int index) {
     Control* c = control(id);
     if (auto* list = c ? simpleListOf(c->widget) : nullptr) {
         bool was = std::exchange(programmatic_, true);
-        if (index < 0 || index >= list->count()) {
-            list->clearSelection();
-            list->setCurrentRow(-1, QItemSelectionModel::NoUpdate);
-        } else {
-            list->setCurrentRow(index, QItemSelectionModel::ClearAndSelect);
-            list->scrollToItem(list->item(index));
-        }
+        selectRow(list, index);
         programmatic_ = was;
         return;
     }
