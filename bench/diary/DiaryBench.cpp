@@ -16,11 +16,11 @@
 #include <vector>
 
 #include "diary/DiaryMonthFiles.h"
-#include "diary/RecordCodec.h"
+#include "storage/RecordCodec.h"
 #include "platform/FileSearch.h"
 #include "platform/SafeRewrite.h"
 #include "points/PointsMonthFiles.h"
-#include "shell/Calendar.h"
+#include "storage/Calendar.h"
 
 namespace {
 

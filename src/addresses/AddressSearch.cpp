@@ -5,10 +5,11 @@
 #include "diary/DiaryMonthFiles.h"
 #include "diary/EntryList.h"
 #include "diary/TextFileDialogs.h"
-#include "shell/Calendar.h"
-#include "shell/DrawingHelpers.h"
-#include "shell/Help.h"
-#include "shell/MainWindow.h"
+#include "storage/Calendar.h"
+#include "core/DrawingHelpers.h"
+#include "core/Help.h"
+#include "core/ProgramState.h"
+#include "core/SharedObjects.h"
 
 namespace {
 
@@ -73,9 +74,9 @@ void searchDiaryEntries(platform::Window& dialog) {
 void initialise(platform::Window& dialog) {
     matchCount = 0;
     if (CurrentPrintKind == DiarySearchKind) {
-        DrawCaptionBar(dialog, CaptionFirst, " Datum, Wochentag", RGB(255, 255, 0), SharedBrushes[10],
+        DrawCaptionBar(dialog, CaptionFirst, " Datum, Wochentag", RGB(255, 255, 0), SharedBrushes[BrushBand],
                        FontModern16Bold);
-        DrawCaptionBar(dialog, CaptionSecond, " Text", RGB(255, 255, 0), SharedBrushes[10], FontModern16Bold);
+        DrawCaptionBar(dialog, CaptionSecond, " Text", RGB(255, 255, 0), SharedBrushes[BrushBand], FontModern16Bold);
         searchDiaryEntries(dialog);
     }
     if (matchCount == 0) {
@@ -88,13 +89,7 @@ void initialise(platform::Window& dialog) {
 
 void paint(platform::Window& dialog, platform::Dc& dc) {
     DrawPanelFrame(dialog, dc, 2);
-    auto previousPen = dc.SelectPen(platform::Pen{platform::Pen::Style::Null});
-    auto previousBrush = dc.SelectBrush(SharedBrushes[8]);
-    dc.Rectangle(0, 0, dialog.GetClientRect().right, 25);
-    dc.SelectBrush(previousBrush);
-    dc.SelectPen(previousPen);
-    DrawTextAt(dc, "Zeichenfolge <" + SearchText + ">", 5, 5, FontRoman19Bold, false, 0, RGB(0, 0, 128),
-               RGB(0, 0, 128));
+    DrawTitleBand(dialog, dc, "Zeichenfolge <" + SearchText + ">", 5);
 }
 
 void choose(platform::Window& dialog) {

@@ -13,11 +13,13 @@
 #include "platform/Fonts.h"
 #include "platform/MessageBox.h"
 #include "printing/PrintJob.h"
-#include "shell/Calendar.h"
-#include "shell/DrawingHelpers.h"
-#include "shell/Help.h"
-#include "shell/MainWindow.h"
-#include "shell/Settings.h"
+#include "storage/Calendar.h"
+#include "core/DrawingHelpers.h"
+#include "core/Help.h"
+#include "core/ProgramState.h"
+#include "core/DialogRegistry.h"
+#include "core/SharedObjects.h"
+#include "core/Settings.h"
 
 using platform::Window;
 
@@ -445,9 +447,9 @@ void insertCopy(Window& dialog) {
 
 void drawKeyHelp(Window& dialog) {
     auto dc = dialog.GetDC();
-    dc->SelectBrush(SharedBrushes[1]);
+    dc->SelectBrush(SharedBrushes[BrushGreen]);
     dc->Rectangle(20, 60, 443, 373);
-    dc->SelectBrush(SharedBrushes[3]);
+    dc->SelectBrush(SharedBrushes[BrushNavy]);
     dc->Rectangle(23, 63, 440, 370);
     const platform::Colour red = platform::RGB(255, 0, 0);
     for (size_t row = 0; row < KeyHelpTable.size(); ++row) {
@@ -488,7 +490,7 @@ void openEditor(Window& dialog) {
                           ReadSettingInt(FontUnderline) == 1 ? platform::BST_CHECKED : platform::BST_UNCHECKED);
     createEditorFont(dialog);
     // The prompt line is a kept decoration of its static: it is there whenever the static paints.
-    DrawCaptionBar(dialog, PromptLine, " Bitte Text eingeben ...", platform::RGB(255, 255, 0), SharedBrushes[6],
+    DrawCaptionBar(dialog, PromptLine, " Bitte Text eingeben ...", platform::RGB(255, 255, 0), SharedBrushes[BrushGrey],
                    FontArial15);
     dialog.SetDlgItemText(TextField, bufferText());
     dialog.SetFocus(TextField);
@@ -497,12 +499,7 @@ void openEditor(Window& dialog) {
 
 void paintEditor(Window& dialog, platform::Dc& dc) {
     DrawPanelFrame(dialog, dc, 8);
-    platform::Rect client = dialog.GetClientRect();
-    dc.SelectPen(platform::Pen{platform::Pen::Style::Null});
-    dc.SelectBrush(SharedBrushes[8]);
-    dc.Rectangle(0, 0, client.right, 25);
-    DrawTextAt(dc, DiaryEditorDateText(), 15, 5, FontRoman19Bold, false, 0, platform::RGB(0, 0, 128),
-               platform::RGB(0, 0, 128));
+    DrawTitleBand(dialog, dc, DiaryEditorDateText(), 15);
 }
 
 void closeEditor(Window& dialog) {

@@ -3,12 +3,11 @@
 #include <algorithm>
 #include <cstring>
 
-#include "diary/MonthFileRewrite.h"
-#include "diary/RecordCodec.h"
-#include "shell/Calendar.h"
+#include "storage/MonthFileRewrite.h"
+#include "storage/RecordCodec.h"
+#include "storage/Calendar.h"
 
 char DiaryTextBuffer[DiaryTextBufferSize];
-uint8_t RecordBuffer[RecordBufferSize];
 
 namespace {
 

@@ -10,14 +10,13 @@
 #include <string_view>
 #include <vector>
 
+#include "storage/MonthFileRewrite.h"
+
 inline constexpr int DiaryTextBufferSize = 20400;
-inline constexpr int RecordBufferSize = 200;
 
 // The text of one entry as a zero-terminated string: what readDiaryEntry found, or what the
 // editor collected for appendDiaryEntry and saveDiaryEntry.
 extern char DiaryTextBuffer[DiaryTextBufferSize];
-// The unit buffer of every month-file read and rewrite (diary and points).
-extern uint8_t RecordBuffer[RecordBufferSize];
 
 inline constexpr int DiaryBlockSize = 100; // plain bytes of one block (200 stored)
 inline constexpr int DiaryHeaderSize = 5;  // "*;*", day, zero

@@ -10,9 +10,11 @@
 #include "platform/FileSearch.h"
 #include "points/PointsMonthFiles.h"
 #include "printing/PrintJob.h"
-#include "shell/DrawingHelpers.h"
-#include "shell/Help.h"
-#include "shell/MainWindow.h"
+#include "core/DrawingHelpers.h"
+#include "core/Help.h"
+#include "core/ProgramState.h"
+#include "core/DialogRegistry.h"
+#include "core/SharedObjects.h"
 
 namespace {
 
@@ -144,7 +146,7 @@ bool fillList(platform::Window& dialog) {
 void drawHeaders(platform::Window& dialog) {
     const int ids[5] = {HeaderDate, HeaderWeekday, HeaderCount, HeaderText, HeaderMean};
     for (int i = 0; i < 5; ++i)
-        DrawCaptionBar(dialog, ids[i], ansi(kindTexts().headers[i]), RGB(255, 255, 0), SharedBrushes[10],
+        DrawCaptionBar(dialog, ids[i], ansi(kindTexts().headers[i]), RGB(255, 255, 0), SharedBrushes[BrushBand],
                        FontModern16Bold);
 }
 
@@ -171,12 +173,7 @@ void initialise(platform::Window& dialog) {
 
 void paint(platform::Window& dialog, platform::Dc& dc) {
     DrawPanelFrame(dialog, dc, 10);
-    auto previousPen = dc.SelectPen(platform::Pen{platform::Pen::Style::Null});
-    auto previousBrush = dc.SelectBrush(SharedBrushes[8]);
-    dc.Rectangle(0, 0, dialog.GetClientRect().right, 25);
-    dc.SelectBrush(previousBrush);
-    dc.SelectPen(previousPen);
-    DrawTextAt(dc, EntryListSummary(), 15, 5, FontRoman19Bold, false, 0, RGB(0, 0, 128), RGB(0, 0, 128));
+    DrawTitleBand(dialog, dc, EntryListSummary(), 15);
 }
 
 // Sets CurrentDay from the selected line; false when no line is selected or it holds no date.

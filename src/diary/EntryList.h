@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "platform/Window.h"
-#include "shell/Calendar.h"
+#include "storage/Calendar.h"
 
 // Appends a non-negative value with a decimal point and exactly two decimals: 4.5 gives "4.50",
 // 123.456 gives "123.45" (further decimals are cut, not rounded). A negative value is written as

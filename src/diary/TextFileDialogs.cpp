@@ -4,9 +4,10 @@
 #include "platform/DosDirectory.h"
 #include "platform/Drives.h"
 #include "platform/MessageBox.h"
-#include "shell/DrawingHelpers.h"
-#include "shell/Help.h"
-#include "shell/MainWindow.h"
+#include "core/DrawingHelpers.h"
+#include "core/Help.h"
+#include "core/ProgramState.h"
+#include "core/SharedObjects.h"
 
 std::string SearchText;
 std::string ImportPath;
@@ -54,7 +55,7 @@ void initialiseFileDialog(platform::Window& dialog) {
     pathPrefix.assign(1, '\\');
     dialog.SetFocus(FileCombo);
     dialog.ComboSetCurSel(FileCombo, 0);
-    DrawCaptionBar(dialog, DirectoryLabel, " Aktuelles Verzeichnis...", RGB(255, 255, 0), SharedBrushes[10],
+    DrawCaptionBar(dialog, DirectoryLabel, " Aktuelles Verzeichnis...", RGB(255, 255, 0), SharedBrushes[BrushBand],
                    FontArial15);
 }
 
@@ -127,7 +128,7 @@ void initialiseSearchDialog(platform::Window& dialog) {
     dialog.LimitText(SearchField, SearchFieldLimit);
     dialog.SetDlgItemText(SearchField, SearchText);
     dialog.SetFocus(SearchField);
-    DrawCaptionBar(dialog, SearchLabel, " Suchen nach ...", RGB(255, 255, 0), SharedBrushes[10], FontArial15);
+    DrawCaptionBar(dialog, SearchLabel, " Suchen nach ...", RGB(255, 255, 0), SharedBrushes[BrushBand], FontArial15);
 }
 
 void acceptSearchText(platform::Window& dialog) {

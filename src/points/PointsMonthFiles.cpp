@@ -3,10 +3,9 @@
 #include <algorithm>
 #include <cstring>
 
-#include "diary/DiaryMonthFiles.h"
-#include "diary/MonthFileRewrite.h"
-#include "diary/RecordCodec.h"
-#include "shell/Calendar.h"
+#include "storage/MonthFileRewrite.h"
+#include "storage/RecordCodec.h"
+#include "storage/Calendar.h"
 
 int8_t CurrentPointsEntry[CategoryCount];
 

@@ -1,6 +1,6 @@
 #include "PrintJob.h"
 
-#include "shell/MainWindow.h"
+#include "core/ProgramState.h"
 
 // Printing arrives with the print driver; until then a print job is recorded and prints nothing.
 int RunPrintJob(platform::Window*) {

@@ -1,9 +1,10 @@
 #include "Background.h"
 
-#include "shell/DrawingHelpers.h"
-#include "shell/Help.h"
-#include "shell/MainWindow.h"
-#include "shell/Settings.h"
+#include "core/DrawingHelpers.h"
+#include "core/Help.h"
+#include "core/ProgramState.h"
+#include "resources/Commands.h"
+#include "core/Settings.h"
 
 namespace {
 
@@ -29,12 +30,12 @@ struct OptionCommand {
 };
 
 constexpr OptionCommand OptionCommands[6] = {
-    {4700, settings::ShowCurrentDay, EntryShowCurrentDay, true},
-    {4750, settings::ShowName, EntryShowName, true},
-    {4840, settings::ShowTitle, EntryShowTitle, true},
-    {4800, settings::ShowConfirmations, EntryShowConfirmations, false},
-    {4820, settings::ColourBackground, EntryColourBackground, false},
-    {4830, settings::EndQuery, EntryEndQuery, false},
+    {Command::ShowCurrentDay, settings::ShowCurrentDay, EntryShowCurrentDay, true},
+    {Command::ShowName, settings::ShowName, EntryShowName, true},
+    {Command::ShowTitle, settings::ShowTitle, EntryShowTitle, true},
+    {Command::ShowConfirmations, settings::ShowConfirmations, EntryShowConfirmations, false},
+    {Command::ColourBackground, settings::ColourBackground, EntryColourBackground, false},
+    {Command::EndQuery, settings::EndQuery, EntryEndQuery, false},
 };
 
 void paintPictures(platform::Window& dialog, platform::Dc& dc) {

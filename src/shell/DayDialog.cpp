@@ -1,10 +1,10 @@
 #include "DayDialog.h"
 
-#include "shell/Calendar.h"
-#include "shell/DrawingHelpers.h"
-#include "shell/Help.h"
-#include "shell/MainWindow.h"
-#include "shell/Settings.h"
+#include "storage/Calendar.h"
+#include "core/DrawingHelpers.h"
+#include "core/Help.h"
+#include "core/ProgramState.h"
+#include "core/Settings.h"
 
 namespace {
 

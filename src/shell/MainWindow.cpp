@@ -1,10 +1,14 @@
 #include "MainWindow.h"
 
 #include <cstdio>
-#include <map>
 #include <unistd.h>
 
 #include "addresses/AddressSearch.h"
+#include "core/DialogRegistry.h"
+#include "core/DrawingHelpers.h"
+#include "core/Help.h"
+#include "core/Settings.h"
+#include "core/SharedObjects.h"
 #include "diary/DiaryEditor.h"
 #include "diary/DiaryMonthFiles.h"
 #include "diary/EntryList.h"
@@ -17,99 +21,54 @@
 #include "platform/Resources.h"
 #include "points/PointsMonthFiles.h"
 #include "printing/PrintJob.h"
+#include "resources/Commands.h"
 #include "resources/DiaryResources.h"
 #include "shell/Background.h"
-#include "shell/Calendar.h"
 #include "shell/DayDialog.h"
-#include "shell/DrawingHelpers.h"
-#include "shell/Help.h"
 #include "shell/Password.h"
-#include "shell/Settings.h"
+#include "storage/Calendar.h"
 
 using namespace platform;
-
-platform::Window* MainWindow = nullptr;
-int16_t CurrentPrintKind = 0;
-int16_t SavedPrintKind = 0;
-std::string TextBuffer;
-std::string ProgramDirectory;
-std::string HelpFilePath;
-std::string ProgramFilePath;
-std::string AddressFileName;
-std::unique_ptr<char[]> CopyBuffer;
-bool ColourScreen = true;
-platform::Rect ClientRectangle;
-
-const std::string InfoCaption = ansi("Information an den Benutzer von LORIMAK...");
-const std::string QueryCaption = ansi("Abfrage an den Benutzer von LORIMAK...");
-const std::string NoticeCaption = ansi("Meldung an den Benutzer von LORIMAK...");
-
-std::array<platform::Brush, SharedBrushCount> SharedBrushes;
-std::array<platform::Pen, SharedPenCount> SharedPens;
-platform::FontSpec TemporaryFont;
 
 namespace {
 
 struct PictureButton {
     int id;
     const char* bitmap;
-    int command;
+    int command; // what pressing the button does
 };
 
 constexpr PictureButton PictureButtons[10] = {
-    {1001, "ODTBEINZ", 1100}, {1002, "ODTBLIST", 1200}, {1003, "ODPSEINZ", 2100}, {1004, "ODPSLIST", 2150},
-    {1005, "ODHOEINZ", 3100}, {1006, "ODADEINZ", 3510}, {1007, "ODADPERS", 3550}, {1008, "ODXXARCH", 3610},
-    {1009, "ODXXDATE", 4100}, {1010, "ODXXENDE", 1700},
+    {Command::ButtonDiaryEntry, "ODTBEINZ", Command::DiaryEntry},
+    {Command::ButtonDiaryList, "ODTBLIST", Command::DiaryList},
+    {Command::ButtonPointsEntry, "ODPSEINZ", Command::PointsEntry},
+    {Command::ButtonPointsList, "ODPSLIST", Command::PointsList},
+    {Command::ButtonDailyHoroscope, "ODHOEINZ", Command::DailyHoroscope},
+    {Command::ButtonAddresses, "ODADEINZ", Command::Addresses},
+    {Command::ButtonSpecialDays, "ODADPERS", Command::SpecialDays},
+    {Command::ButtonArchive, "ODXXARCH", Command::Archive},
+    {Command::ButtonChooseDay, "ODXXDATE", Command::ChooseDay},
+    {Command::ButtonProgramEnd, "ODXXENDE", Command::ProgramEnd},
 };
 
 constexpr const char* BackgroundBitmaps[12] = {"leer", "buch",  "blume",  "mann",   "frau",   "herz",
                                                "wiese", "paris", "linie", "farben", "himmel", "vase"};
 
-struct ScreenFont {
-    int selector;
-    const char* face;
-    int height;
-    int weight;
+constexpr int DisplayOptionCommands[6] = {Command::ShowName,          Command::ShowCurrentDay,
+                                          Command::ShowConfirmations, Command::ColourBackground,
+                                          Command::EndQuery,          Command::ShowTitle};
+
+struct NamedProcedure {
+    const char* name;
+    WindowProc proc;
 };
 
-constexpr ScreenFont ScreenFonts[7] = {
-    {9, "Arial", 12, 400},  {11, "Arial", 15, 400}, {13, "Modern", 16, 700}, {15, "Roman", 19, 700},
-    {17, "Arial", 20, 700}, {19, "Arial", 22, 700}, {25, "Arial", 25, 700},
+constexpr NamedProcedure DialogProcedures[] = {
+    {"ABOUT", ABOUTMSGPROC},     {"ZEITRAUM", ZEITRAUMMSGPROC}, {"TBTEXT", TBTEXTMSGPROC},
+    {"TBLISTE", TBLISTEMSGPROC}, {"DATWAHL", DATWAHLMSGPROC},   {"STRSUCH", STRSUCHMSGPROC},
+    {"ADRWAHL", ADRWAHLMSGPROC}, {"PASSWORD", PASSWORTMSGPROC}, {"PWABFRAG", PWABFRAGMSGPROC},
+    {"HINGRUND", HINGRUNDMSGPROC},
 };
-
-// The display options' menu commands.
-constexpr int DisplayOptionCommands[6] = {4750, 4700, 4800, 4820, 4830, 4840};
-
-std::map<std::string, WindowProc, std::less<>>& dialogProcedures() {
-    static std::map<std::string, WindowProc, std::less<>> table = {
-        {"ABOUT", ABOUTMSGPROC},     {"ZEITRAUM", ZEITRAUMMSGPROC}, {"TBTEXT", TBTEXTMSGPROC},
-        {"TBLISTE", TBLISTEMSGPROC}, {"DATWAHL", DATWAHLMSGPROC},   {"STRSUCH", STRSUCHMSGPROC},
-        {"ADRWAHL", ADRWAHLMSGPROC}, {"PASSWORD", PASSWORTMSGPROC}, {"PWABFRAG", PWABFRAGMSGPROC},
-        {"HINGRUND", HINGRUNDMSGPROC},
-    };
-    return table;
-}
-
-void createSharedObjects() {
-    constexpr Colour colours[SharedBrushCount] = {
-        RGB(128, 0, 0),     RGB(0, 128, 0),   RGB(128, 0, 0),    RGB(0, 0, 127),
-        RGB(127, 127, 0),   RGB(255, 255, 255), RGB(128, 128, 128), RGB(127, 127, 0),
-        RGB(0, 127, 127),   RGB(27, 127, 128),  RGB(0, 128, 127),   RGB(127, 255, 255),
-    };
-    for (int i = 0; i < SharedBrushCount; ++i)
-        SharedBrushes[size_t(i)] = Brush::solid(ColourScreen ? colours[i] : RGB(255, 255, 255));
-    auto pen = [](Pen::Style style, int width, Colour colour) { return Pen{style, width, colour}; };
-    Colour black = RGB(0, 0, 0);
-    SharedPens[PenBlue] = pen(Pen::Style::Solid, 1, ColourScreen ? RGB(0, 0, 255) : black);
-    SharedPens[PenGreen] = pen(Pen::Style::Solid, 1, ColourScreen ? RGB(0, 255, 0) : black);
-    SharedPens[PenRed] = pen(Pen::Style::Solid, 1, ColourScreen ? RGB(255, 0, 0) : black);
-    SharedPens[PenDotted] = pen(Pen::Style::Dot, 1, black);
-    SharedPens[PenDashed] = pen(Pen::Style::Dash, 1, ColourScreen ? RGB(255, 0, 0) : black);
-    SharedPens[PenBlack1] = pen(Pen::Style::Solid, 1, black);
-    SharedPens[PenBlack2] = pen(Pen::Style::Solid, 2, black);
-    SharedPens[PenBlack3] = pen(Pen::Style::Solid, 3, black);
-    TemporaryFont = FontSpec{"Arial", 20, 0, 400, false, false};
-}
 
 // Window creation: buttons, copy buffer, paths, screen scheme, shared objects, check marks.
 void onCreate(Window& window) {
@@ -122,7 +81,7 @@ void onCreate(Window& window) {
     HelpFilePath = ProgramDirectory + "/KOLIBANT.HLP";
     AddressFileName = "A0000000.000";
     ColourScreen = ScreenSize().cy != 348;
-    createSharedObjects();
+    CreateSharedObjects();
     for (int command : DisplayOptionCommands)
         if (!DisplayOption(DisplayOptionOfCommand(command))) window.CheckMenuItem(command, false);
 }
@@ -136,35 +95,37 @@ void paintBands(Window& window, Dc& dc) {
     dc.SelectPen(Pen{});
     const Colour white = RGB(255, 255, 255);
     if (DisplayOption(settings::ShowTitle)) {
-        dc.SelectBrush(SharedBrushes[10]);
+        dc.SelectBrush(SharedBrushes[BrushBand]);
         dc.Rectangle(r.left, r.bottom - 130, r.right, r.bottom - 75);
         dc.DrawIcon("KOLIBANT", r.left + 10, r.bottom - 110);
         DrawTextAt(dc, TitleBandText(), r.right - 30, r.bottom - 120, FontArial25Bold, false, 1, white, white);
     }
     if (DisplayOption(settings::ShowName)) {
-        dc.SelectBrush(SharedBrushes[6]);
+        dc.SelectBrush(SharedBrushes[BrushGrey]);
         dc.Rectangle(r.left, r.bottom - 75, r.right, r.bottom - 50);
         DrawTextAt(dc, NameBandText(), r.right - 30, r.bottom - 70, FontModern16Bold, false, 1, white, white);
     }
     if (DisplayOption(settings::ShowCurrentDay)) {
-        dc.SelectBrush(SharedBrushes[6]);
+        dc.SelectBrush(SharedBrushes[BrushGrey]);
         dc.Rectangle(r.left, r.bottom - 50, r.right, r.bottom - 25);
         DrawTextAt(dc, DayBandText(), r.right - 30, r.bottom - 45, FontModern16Bold, false, 1, white, white);
     }
-    dc.SelectBrush(SharedBrushes[10]);
+    dc.SelectBrush(SharedBrushes[BrushBand]);
     dc.Rectangle(r.left, r.top, 640, r.top + 5);
     dc.Rectangle(r.left, r.top + 69, 640, r.top + 74);
 }
 
-void drawPictureButton(const Message& message) {
+const PictureButton* pictureButton(int id) {
     for (const auto& button : PictureButtons)
-        if (button.id == message.id && message.dc)
-            message.dc->DrawBitmap(button.bitmap, message.itemRect.left, message.itemRect.top, message.itemRect.right,
-                                   message.itemRect.bottom);
+        if (button.id == id) return &button;
+    return nullptr;
 }
 
-void repaint() {
-    if (MainWindow) MainWindow->InvalidateRect(true);
+void drawPictureButton(const Message& message) {
+    const PictureButton* button = pictureButton(message.id);
+    if (button && message.dc)
+        message.dc->DrawBitmap(button->bitmap, message.itemRect.left, message.itemRect.top, message.itemRect.right,
+                               message.itemRect.bottom);
 }
 
 bool anyMonthFile(std::string_view extension) { return anyFileMatches(AllMonthFilePatterns(extension)); }
@@ -176,237 +137,223 @@ bool fileReadable(const std::string& name) {
     return true;
 }
 
-// Runs a dialog with a "save" of the function code: the code is set for the command and the
-// previous one comes back when it ends.
-class SavedKind {
-public:
-    explicit SavedKind(int16_t kind) {
-        SavedPrintKind = CurrentPrintKind;
-        CurrentPrintKind = kind;
-    }
-    ~SavedKind() {
-        if (restore) CurrentPrintKind = SavedPrintKind;
-    }
-    bool restore = true;
-};
+// --- The commands -------------------------------------------------------------------------------
+
+// How a command changes the function code: not at all, set for good, or saved and put back when
+// the command ends.
+enum class KindChange { Keep, Set, Save };
+// What a command leaves behind when it saved the function code.
+enum class Afterwards { PutBack, Stays };
+using CommandAction = Afterwards (*)(int command);
 
 void openAgainWhileOne(std::string_view name) {
     while (OpenDialogBox(name, MainWindow) == 1) {
     }
 }
 
+// The overview dialogs end with 1 to be opened anew for another period: the command comes again.
 void reissueOnOne(std::string_view name, int command) {
     if (OpenDialogBox(name, MainWindow) == 1 && MainWindow) MainWindow->PostCommand(command, 0);
 }
 
-int monthlyPointsKind(int command) { return 210 + (command - 2450) / 50; }
+Afterwards editDiaryEntry(int) {
+    BuildMonthFileNames();
+    readDiaryEntry();
+    openAgainWhileOne("TBTEXT");
+    RepaintMainWindow();
+    return Afterwards::PutBack;
+}
+
+Afterwards chooseDiaryEntry(int) {
+    if (!anyMonthFile("DI")) {
+        ShowInfoBox(MainWindow, LoadText(303));
+        return Afterwards::PutBack;
+    }
+    OpenDialogBox("TBLISTE", MainWindow);
+    return Afterwards::Stays;
+}
+
+Afterwards printAndRepaint(int) {
+    RunPrintJob(MainWindow);
+    RepaintMainWindow();
+    return Afterwards::PutBack;
+}
+
+Afterwards diaryMonthChart(int command) {
+    BuildMonthFileNames();
+    if (!fileReadable(DiaryFileName)) ShowInfoBox(MainWindow, LoadText(303));
+    else reissueOnOne("TBMONJ", command);
+    return Afterwards::PutBack;
+}
+
+Afterwards diaryYearChart(int command) {
+    if (findFiles(YearFilePattern(CurrentDay.year, "DI")).empty()) ShowInfoBox(MainWindow, LoadText(303));
+    else reissueOnOne("TBMONJ", command);
+    return Afterwards::PutBack;
+}
+
+Afterwards endProgram(int) {
+    ExitProcedure();
+    return Afterwards::PutBack;
+}
+
+Afterwards editPointsEntry(int) {
+    openAgainWhileOne("PUSKALA");
+    RepaintMainWindow();
+    return Afterwards::PutBack;
+}
+
+Afterwards choosePointsEntry(int) {
+    if (!anyMonthFile("PS")) {
+        ShowInfoBox(MainWindow, LoadText(323));
+        return Afterwards::PutBack;
+    }
+    if (OpenDialogBox("TBLISTE", MainWindow) == 1) {
+        BuildMonthFileNames();
+        readPointsEntry();
+        OpenDialogBox("PUSKALA", MainWindow);
+    }
+    return Afterwards::PutBack;
+}
+
+Afterwards pointsYearChart(int command) {
+    if (findFiles(YearFilePattern(CurrentDay.year, "PS")).empty()) ShowInfoBox(MainWindow, LoadText(323));
+    else reissueOnOne("TBMONJ", command);
+    return Afterwards::PutBack;
+}
+
+Afterwards pointsMonthChart(int command) {
+    BuildMonthFileNames();
+    if (!fileReadable(PointsFileName)) ShowInfoBox(MainWindow, LoadText(323));
+    else reissueOnOne("TBMONJ", command);
+    return Afterwards::PutBack;
+}
+
+Afterwards dailyHoroscope(int) {
+    OpenDialogBox("PUSKALA", MainWindow);
+    BuildMonthFileNames();
+    RepaintMainWindow();
+    return Afterwards::PutBack;
+}
+
+Afterwards overview(int command) {
+    reissueOnOne("TBMONJ", command);
+    return Afterwards::PutBack;
+}
+
+Afterwards addressOverview(int) {
+    if (OpenDialogBox("ADRUEB", MainWindow) == 0 && DialogProcedure("ADRUEB"))
+        ShowNoticeBox(MainWindow, LoadText(911));
+    return Afterwards::PutBack;
+}
+
+// The mail-merge file is written by the address book; without addresses there is nothing to merge.
+Afterwards writeMergeFile(int) {
+    if (!fileReadable(AddressFileName)) ShowNoticeBox(MainWindow, LoadText(911));
+    return Afterwards::PutBack;
+}
+
+Afterwards restoreArchive(int) {
+    if (OpenDialogBox("LAUFWERK", MainWindow) == 1) OpenDialogBox("ARCHIV", MainWindow);
+    return Afterwards::PutBack;
+}
+
+Afterwards chooseDay(int) {
+    if (OpenDialogBox("ZEITRAUM", MainWindow) == 1) RepaintMainWindow();
+    return Afterwards::PutBack;
+}
+
+// The host clock is never set: "system date" takes the current day back to the start date.
+Afterwards chooseDayFromToday(int command) {
+    GoToToday();
+    return chooseDay(command);
+}
+
+Afterwards setStandardPassword(int) {
+    SetStandardPassword();
+    return Afterwards::PutBack;
+}
+
+Afterwards showHelpContents(int) {
+    ShowHelpContents(MainWindow);
+    return Afterwards::PutBack;
+}
+
+struct CommandRow {
+    int command;
+    KindChange change;
+    int16_t kind;
+    CommandAction action;         // what the command does; null: it opens `dialog`
+    const char* dialog = nullptr; // the dialog a command without an action opens
+};
+
+using K = KindChange;
+namespace P = PrintKind;
+
+constexpr CommandRow CommandTable[] = {
+    {Command::DiaryEntry, K::Set, P::DiaryEntry, editDiaryEntry},
+    {Command::DiaryList, K::Save, P::DiaryEntry, chooseDiaryEntry},
+    {Command::DiaryPrintMonth, K::Save, P::DiaryMonthEntries, printAndRepaint},
+    {Command::DiaryPrintDay, K::Save, P::DiaryEntry, printAndRepaint},
+    {Command::DiaryMonthChart, K::Save, P::DiaryMonthChart, diaryMonthChart},
+    {Command::DiaryYearChart, K::Save, P::DiaryYearChart, diaryYearChart},
+    {Command::ProgramEnd, K::Keep, P::None, endProgram},
+    {Command::PointsEntry, K::Save, P::PointsEntry, editPointsEntry},
+    {Command::PointsList, K::Save, P::PointsEntry, choosePointsEntry},
+    {Command::PointsPrintMonth, K::Save, P::PointsMonthEntries, printAndRepaint},
+    {Command::PointsPrintDay, K::Save, P::PointsEntry, printAndRepaint},
+    {Command::PointsYearChart, K::Save, P::PointsYear, pointsYearChart},
+    {Command::PointsMonthTotal, K::Save, P::PointsMonthTotal, pointsMonthChart},
+    {Command::PointsMonthBeruf, K::Save, P::PointsMonthBeruf, pointsMonthChart},
+    {Command::PointsMonthFinanzen, K::Save, P::PointsMonthFinanzen, pointsMonthChart},
+    {Command::PointsMonthFamilie, K::Save, P::PointsMonthFamilie, pointsMonthChart},
+    {Command::PointsMonthLiebe, K::Save, P::PointsMonthLiebe, pointsMonthChart},
+    {Command::PointsMonthHobby, K::Save, P::PointsMonthHobby, pointsMonthChart},
+    {Command::PointsMonthKultur, K::Save, P::PointsMonthKultur, pointsMonthChart},
+    {Command::PointsMonthSport, K::Save, P::PointsMonthSport, pointsMonthChart},
+    {Command::PointsMonthEssen, K::Save, P::PointsMonthEssen, pointsMonthChart},
+    {Command::PointsMonthTrinken, K::Save, P::PointsMonthTrinken, pointsMonthChart},
+    {Command::PointsMonthGesundheit, K::Save, P::PointsMonthGesundheit, pointsMonthChart},
+    {Command::DailyHoroscope, K::Save, P::DailyHoroscope, dailyHoroscope},
+    {Command::MonthlyHoroscope, K::Save, P::MonthlyHoroscope, overview},
+    {Command::YearlyHoroscope, K::Save, P::YearlyHoroscope, overview},
+    {Command::ZodiacSign, K::Keep, P::None, nullptr, "STERNZ"},
+    {Command::Addresses, K::Set, P::AddressSheets, nullptr, "ADRESS"},
+    {Command::AddressOverview, K::Set, P::AddressTable, addressOverview},
+    {Command::AddressPrint, K::Set, P::AddressPrintSelection, nullptr, "DRUADAR"},
+    {Command::MergeFile, K::Keep, P::None, writeMergeFile},
+    {Command::MergeFields, K::Keep, P::None, nullptr, "SERBRIEF"},
+    {Command::SpecialDays, K::Set, P::SpecialDays, nullptr, "PERSDAT"},
+    {Command::Archive, K::Set, P::ArchiveLabel, nullptr, "ARCHIV"},
+    {Command::Restore, K::Set, P::Restore, restoreArchive},
+    {Command::ChooseDay, K::Save, P::ChooseDay, chooseDay},
+    {Command::SystemDate, K::Save, P::ChooseDay, chooseDayFromToday},
+    {Command::ChangePassword, K::Save, P::ChangePassword, nullptr, "PASSWORD"},
+    {Command::StandardPassword, K::Keep, P::None, setStandardPassword},
+    {Command::ChangeName, K::Save, P::ChangeName, nullptr, "PASSWORD"},
+    {Command::PrintLayout, K::Set, P::None, nullptr, "DRUMENU"},
+    {Command::ChartLayout, K::Keep, P::None, nullptr, "GRLAYOUT"},
+    {Command::Background, K::Keep, P::None, nullptr, "HINGRUND"},
+    {Command::About, K::Keep, P::None, nullptr, "ABOUT"},
+    {Command::HelpContents, K::Keep, P::None, showHelpContents},
+};
+
+void runCommand(const CommandRow& row) {
+    if (row.change == KindChange::Save) SavedPrintKind = CurrentPrintKind;
+    if (row.change != KindChange::Keep) CurrentPrintKind = row.kind;
+    Afterwards afterwards = Afterwards::PutBack;
+    if (row.action) afterwards = row.action(row.command);
+    else OpenDialogBox(row.dialog, MainWindow);
+    if (row.change == KindChange::Save && afterwards == Afterwards::PutBack) CurrentPrintKind = SavedPrintKind;
+}
 
 void dispatchCommand(int command) {
-    switch (command) {
-    case 1100:
-    case 1001:
-        CurrentPrintKind = 101;
-        BuildMonthFileNames();
-        readDiaryEntry();
-        openAgainWhileOne("TBTEXT");
-        repaint();
-        return;
-    case 1200:
-    case 1002: {
-        SavedKind kind(101);
-        if (!anyMonthFile("DI")) {
-            ShowInfoBox(MainWindow, LoadText(303));
+    if (const PictureButton* button = pictureButton(command)) command = button->command;
+    for (const CommandRow& row : CommandTable)
+        if (row.command == command) {
+            runCommand(row);
             return;
         }
-        kind.restore = false;
-        OpenDialogBox("TBLISTE", MainWindow);
-        return;
-    }
-    case 1300: {
-        SavedKind kind(104);
-        RunPrintJob(MainWindow);
-        repaint();
-        return;
-    }
-    case 1350: {
-        SavedKind kind(101);
-        RunPrintJob(MainWindow);
-        repaint();
-        return;
-    }
-    case 1450: {
-        SavedKind kind(102);
-        BuildMonthFileNames();
-        if (!fileReadable(DiaryFileName)) {
-            ShowInfoBox(MainWindow, LoadText(303));
-            return;
-        }
-        reissueOnOne("TBMONJ", command);
-        return;
-    }
-    case 1500: {
-        SavedKind kind(103);
-        if (findFiles(YearFilePattern(CurrentDay.year, "DI")).empty()) {
-            ShowInfoBox(MainWindow, LoadText(303));
-            return;
-        }
-        reissueOnOne("TBMONJ", command);
-        return;
-    }
-    case 1700:
-    case 1010:
-        ExitProcedure();
-        return;
-    case 2100:
-    case 1003: {
-        SavedKind kind(201);
-        openAgainWhileOne("PUSKALA");
-        repaint();
-        return;
-    }
-    case 2150:
-    case 1004: {
-        SavedKind kind(201);
-        if (!anyMonthFile("PS")) {
-            ShowInfoBox(MainWindow, LoadText(323));
-            return;
-        }
-        if (OpenDialogBox("TBLISTE", MainWindow) == 1) {
-            BuildMonthFileNames();
-            readPointsEntry();
-            OpenDialogBox("PUSKALA", MainWindow);
-        }
-        return;
-    }
-    case 2250: {
-        SavedKind kind(224);
-        RunPrintJob(MainWindow);
-        repaint();
-        return;
-    }
-    case 2300: {
-        SavedKind kind(201);
-        RunPrintJob(MainWindow);
-        repaint();
-        return;
-    }
-    case 2400: {
-        SavedKind kind(223);
-        if (findFiles(YearFilePattern(CurrentDay.year, "PS")).empty()) {
-            ShowInfoBox(MainWindow, LoadText(323));
-            return;
-        }
-        reissueOnOne("TBMONJ", command);
-        return;
-    }
-    case 2450: case 2500: case 2550: case 2600: case 2650: case 2700:
-    case 2750: case 2800: case 2850: case 2900: case 2950: {
-        SavedKind kind(int16_t(monthlyPointsKind(command)));
-        BuildMonthFileNames();
-        if (!fileReadable(PointsFileName)) {
-            ShowInfoBox(MainWindow, LoadText(323));
-            return;
-        }
-        reissueOnOne("TBMONJ", command);
-        return;
-    }
-    case 3100:
-    case 1005: {
-        SavedKind kind(301);
-        OpenDialogBox("PUSKALA", MainWindow);
-        BuildMonthFileNames();
-        repaint();
-        return;
-    }
-    case 3200: {
-        SavedKind kind(302);
-        reissueOnOne("TBMONJ", command);
-        return;
-    }
-    case 3300: {
-        SavedKind kind(303);
-        reissueOnOne("TBMONJ", command);
-        return;
-    }
-    case 3350:
-        OpenDialogBox("STERNZ", MainWindow);
-        return;
-    case 3510:
-    case 1006:
-        CurrentPrintKind = 501;
-        OpenDialogBox("ADRESS", MainWindow);
-        return;
-    case 3520:
-        CurrentPrintKind = 502;
-        if (OpenDialogBox("ADRUEB", MainWindow) == 0 && DialogProcedure("ADRUEB"))
-            ShowNoticeBox(MainWindow, LoadText(911));
-        return;
-    case 3530:
-        CurrentPrintKind = 503;
-        OpenDialogBox("DRUADAR", MainWindow);
-        return;
-    case 3540:
-        // The mail-merge file is written by the address book; without addresses there is nothing to merge.
-        if (!fileReadable(AddressFileName)) ShowNoticeBox(MainWindow, LoadText(911));
-        return;
-    case 3545:
-        OpenDialogBox("SERBRIEF", MainWindow);
-        return;
-    case 3550:
-    case 1007:
-        CurrentPrintKind = 512;
-        OpenDialogBox("PERSDAT", MainWindow);
-        return;
-    case 3610:
-    case 1008:
-        CurrentPrintKind = 351;
-        OpenDialogBox("ARCHIV", MainWindow);
-        return;
-    case 3620:
-        CurrentPrintKind = 352;
-        if (OpenDialogBox("LAUFWERK", MainWindow) == 1) OpenDialogBox("ARCHIV", MainWindow);
-        return;
-    case 4150:
-        GoToToday();
-        [[fallthrough]];
-    case 4100:
-    case 1009: {
-        SavedKind kind(406);
-        if (OpenDialogBox("ZEITRAUM", MainWindow) == 1) repaint();
-        return;
-    }
-    case 4250: {
-        SavedKind kind(401);
-        OpenDialogBox("PASSWORD", MainWindow);
-        return;
-    }
-    case 4300:
-        SetStandardPassword();
-        return;
-    case 4400: {
-        SavedKind kind(403);
-        OpenDialogBox("PASSWORD", MainWindow);
-        return;
-    }
-    case 4500:
-        CurrentPrintKind = 0;
-        OpenDialogBox("DRUMENU", MainWindow);
-        return;
-    case 4550:
-        OpenDialogBox("GRLAYOUT", MainWindow);
-        return;
-    case 4600:
-        OpenDialogBox("HINGRUND", MainWindow);
-        return;
-    case 5100:
-        OpenDialogBox("ABOUT", MainWindow);
-        return;
-    case 5200:
-        ShowHelpContents(MainWindow);
-        return;
-    default:
-        break;
-    }
     if (DisplayOptionOfCommand(command) >= 0) {
         ToggleDisplayOption(*MainWindow, command);
         return;
@@ -416,45 +363,11 @@ void dispatchCommand(int command) {
 
 } // namespace
 
-FontSpec SharedFont(int selector) {
-    for (const auto& font : ScreenFonts)
-        if (font.selector == selector) return FontSpec{font.face, font.height, 0, font.weight, false, false};
-    return TemporaryFont;
+void RegisterDialogProcedures() {
+    for (const auto& entry : DialogProcedures) SetDialogProcedure(entry.name, entry.proc);
 }
 
-const std::string& LoadText(int id) {
-    TextBuffer = LoadString(id, 200);
-    return TextBuffer;
-}
-
-void ShowInfoBox(Window* owner, std::string_view text) {
-    MessageBox(owner, text, InfoCaption, MB_OK | MB_ICONINFORMATION | MB_SYSTEMMODAL);
-}
-
-void ShowNoticeBox(Window* owner, std::string_view text) {
-    MessageBox(owner, text, NoticeCaption, MB_OK | MB_ICONEXCLAMATION | MB_SYSTEMMODAL);
-}
-
-WindowProc DialogProcedure(std::string_view name) {
-    auto it = dialogProcedures().find(name);
-    return it == dialogProcedures().end() ? nullptr : it->second;
-}
-
-void SetDialogProcedure(std::string_view name, WindowProc proc) {
-    if (proc) dialogProcedures()[std::string(name)] = proc;
-    else if (auto it = dialogProcedures().find(name); it != dialogProcedures().end()) dialogProcedures().erase(it);
-}
-
-int OpenDialogBox(std::string_view name, Window* owner) {
-    WindowProc proc = DialogProcedure(name);
-    if (!proc) return 0;
-    int code = DialogBox(name, owner, proc);
-    return code < 0 ? 0 : code;
-}
-
-std::string_view BackgroundBitmapName(int index) {
-    return BackgroundBitmaps[index >= 0 && index < 12 ? index : 1];
-}
+std::string_view BackgroundBitmapName(int index) { return BackgroundBitmaps[index >= 0 && index < 12 ? index : 1]; }
 
 std::string TitleBandText() { return " Lorimak,  Version 3.0"; }
 
@@ -481,11 +394,6 @@ intptr_t WNDPROC(Window& window, const Message& message) {
         drawPictureButton(message);
         return 1;
     case MessageKind::Command:
-        for (const auto& button : PictureButtons)
-            if (message.id == button.id) {
-                dispatchCommand(button.id);
-                return 1;
-            }
         dispatchCommand(message.id);
         return 1;
     case MessageKind::Close:
@@ -521,6 +429,7 @@ intptr_t ABOUTMSGPROC(Window& dialog, const Message& message) {
 
 Window* CreateDiaryMainWindow() {
     resources::RegisterDiaryResources();
+    RegisterDialogProcedures();
     MainWindowSpec spec{"KOLIBANT", "LORIMAK", 0, 0, 640, 480, "KOLIBANT", "KOLIBANT", RGB(127, 127, 127)};
     MainWindow = CreateMainWindow(spec, WNDPROC);
     if (!MainWindow) return nullptr;

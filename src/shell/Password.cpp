@@ -4,10 +4,11 @@
 #include "platform/MessageBox.h"
 #include "platform/Profile.h"
 #include "platform/Resources.h"
-#include "shell/DrawingHelpers.h"
-#include "shell/Help.h"
-#include "shell/MainWindow.h"
-#include "shell/Settings.h"
+#include "core/DrawingHelpers.h"
+#include "core/Help.h"
+#include "core/ProgramState.h"
+#include "core/DialogRegistry.h"
+#include "core/Settings.h"
 
 int16_t PasswordPromptPending = 1;
 

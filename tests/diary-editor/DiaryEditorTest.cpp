@@ -9,6 +9,7 @@
 
 #include "DiaryTestSupport.h"
 #include "TempDir.h"
+#include "core/SharedObjects.h"
 #include "diary/DiaryEditor.h"
 #include "diary/DiaryMonthFiles.h"
 #include "diary/TextFileDialogs.h"
@@ -16,10 +17,10 @@
 #include "platform/App.h"
 #include "platform/MessageBox.h"
 #include "printing/PrintJob.h"
-#include "shell/Calendar.h"
-#include "shell/DrawingHelpers.h"
+#include "storage/Calendar.h"
+#include "core/DrawingHelpers.h"
 #include "shell/MainWindow.h"
-#include "shell/Settings.h"
+#include "core/Settings.h"
 
 using platform::testing::OpenDialog;
 using platform::testing::QueueMessageBoxAnswer;
@@ -695,7 +696,7 @@ TEST_F(DiaryEditorTest, PaintDrawsTheFrameTheBandAndTheDate) {
     const auto& drawn = dc->recorded();
     ASSERT_EQ(drawn.size(), 4u);
     platform::Rect client = (*dialog)->GetClientRect();
-    EXPECT_EQ(drawn[1].brush, SharedBrushes[8]);
+    EXPECT_EQ(drawn[1].brush, SharedBrushes[BrushTitleStrip]);
     EXPECT_EQ(drawn[1].brush.colour, platform::RGB(0, 127, 127));
     EXPECT_EQ(drawn[2].kind, platform::Primitive::Kind::Rectangle);
     EXPECT_EQ(drawn[2].rect, (platform::Rect{0, 0, client.right, 25}));
@@ -722,9 +723,9 @@ TEST_F(DiaryEditorTest, KeyHelpCoversTheTextAndDisablesEverythingUntilItEnds) {
     auto drawn = platform::testing::OverlayPrimitives(dialog->window());
     ASSERT_EQ(drawn.size(), 32u);
     EXPECT_EQ(drawn[0].rect, (platform::Rect{20, 60, 443, 373}));
-    EXPECT_EQ(drawn[0].brush, SharedBrushes[1]);
+    EXPECT_EQ(drawn[0].brush, SharedBrushes[BrushGreen]);
     EXPECT_EQ(drawn[1].rect, (platform::Rect{23, 63, 440, 370}));
-    EXPECT_EQ(drawn[1].brush, SharedBrushes[3]);
+    EXPECT_EQ(drawn[1].brush, SharedBrushes[BrushNavy]);
     for (int row = 0; row < 15; ++row) {
         const auto& key = drawn[size_t(2 + 2 * row)];
         const auto& description = drawn[size_t(3 + 2 * row)];

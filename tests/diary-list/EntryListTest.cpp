@@ -6,13 +6,14 @@
 #include "DiaryTestSupport.h"
 #include "TempDir.h"
 #include "addresses/AddressSearch.h"
+#include "core/DialogRegistry.h"
 #include "diary/DiaryMonthFiles.h"
 #include "diary/EntryList.h"
 #include "diary/TextFileDialogs.h"
 #include "platform/Ansi.h"
 #include "points/PointsMonthFiles.h"
 #include "printing/PrintJob.h"
-#include "shell/Calendar.h"
+#include "storage/Calendar.h"
 #include "shell/MainWindow.h"
 
 using platform::ansi;

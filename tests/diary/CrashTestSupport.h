@@ -5,7 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "diary/MonthFileRewrite.h"
+#include "storage/MonthFileRewrite.h"
 
 namespace crashtest {
 

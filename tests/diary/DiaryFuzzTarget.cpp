@@ -8,7 +8,7 @@
 
 #include "diary/DiaryMonthFiles.h"
 #include "points/PointsMonthFiles.h"
-#include "shell/Calendar.h"
+#include "storage/Calendar.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include <string>
 #include <unistd.h>
 
-#include "diary/RecordCodec.h"
-#include "shell/Calendar.h"
+#include "storage/RecordCodec.h"
+#include "storage/Calendar.h"
 
 namespace monthfiletest {
 

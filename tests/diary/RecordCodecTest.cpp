@@ -4,7 +4,7 @@
 #include <set>
 #include <vector>
 
-#include "diary/RecordCodec.h"
+#include "storage/RecordCodec.h"
 
 namespace {
 

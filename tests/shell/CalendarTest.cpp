@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/FileSearch.h"
-#include "shell/Calendar.h"
+#include "storage/Calendar.h"
 
 namespace {
 

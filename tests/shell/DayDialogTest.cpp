@@ -6,10 +6,10 @@
 #include "platform/Ansi.h"
 #include "platform/App.h"
 #include "platform/MessageBox.h"
-#include "shell/Calendar.h"
+#include "storage/Calendar.h"
 #include "shell/DayDialog.h"
 #include "shell/MainWindow.h"
-#include "shell/Settings.h"
+#include "core/Settings.h"
 
 using platform::testing::OpenDialog;
 using platform::testing::ShownMessageBoxes;

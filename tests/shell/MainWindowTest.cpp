@@ -12,10 +12,10 @@
 #include "platform/MessageBox.h"
 #include "printing/PrintJob.h"
 #include "resources/DiaryResources.h"
-#include "shell/Calendar.h"
-#include "shell/Help.h"
+#include "storage/Calendar.h"
+#include "core/Help.h"
 #include "shell/MainWindow.h"
-#include "shell/Settings.h"
+#include "core/Settings.h"
 
 using platform::testing::ShownMessageBoxes;
 

@@ -11,7 +11,7 @@
 #include "shell/Background.h"
 #include "shell/MainWindow.h"
 #include "shell/Password.h"
-#include "shell/Settings.h"
+#include "core/Settings.h"
 
 using platform::testing::DialogRuns;
 using platform::testing::OpenDialog;

@@ -11,8 +11,8 @@
 #include "DiaryTestSupport.h"
 #include "TempDir.h"
 #include "shell/MainWindow.h"
-#include "shell/Settings.h"
-#include "shell/SettingsFile.h"
+#include "core/Settings.h"
+#include "storage/SettingsFile.h"
 
 namespace fs = std::filesystem;
 

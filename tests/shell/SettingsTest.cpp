@@ -9,14 +9,15 @@
 
 #include "DiaryTestSupport.h"
 #include "TempDir.h"
+#include "core/SharedObjects.h"
 #include "platform/App.h"
 #include "platform/MessageBox.h"
 #include "platform/Paths.h"
-#include "shell/DrawingHelpers.h"
+#include "core/DrawingHelpers.h"
 #include "shell/MainWindow.h"
 #include "shell/Password.h"
-#include "shell/Settings.h"
-#include "shell/SettingsFile.h"
+#include "core/Settings.h"
+#include "storage/SettingsFile.h"
 
 namespace fs = std::filesystem;
 using platform::testing::ShownMessageBoxes;
@@ -178,8 +179,8 @@ TEST(DrawingHelpers, CaptionBarFillsItsControlAndWritesAtOneTwo) {
     ResetDiaryState();
     auto dc = platform::CreateImageDc(200, 30);
     dc->startRecording();
-    PaintCaptionBar(*dc, {0, 0, 180, 16}, "Text", platform::RGB(255, 255, 0), SharedBrushes[10], 11);
-    PaintCaptionBar(*dc, {0, 0, 180, 16}, "Text", platform::RGB(255, 255, 0), SharedBrushes[10], 5);
+    PaintCaptionBar(*dc, {0, 0, 180, 16}, "Text", platform::RGB(255, 255, 0), SharedBrushes[BrushBand], 11);
+    PaintCaptionBar(*dc, {0, 0, 180, 16}, "Text", platform::RGB(255, 255, 0), SharedBrushes[BrushBand], 5);
     const auto& drawn = dc->recorded();
     ASSERT_EQ(drawn.size(), 4u);
     EXPECT_EQ(drawn[0].rect, (platform::Rect{0, 0, 180, 16}));
@@ -190,7 +191,7 @@ TEST(DrawingHelpers, CaptionBarFillsItsControlAndWritesAtOneTwo) {
     EXPECT_EQ(drawn[1].backgroundMode, platform::TRANSPARENT);
     EXPECT_EQ(drawn[1].font.height, 15);
     EXPECT_EQ(drawn[3].font, drawn[1].font); // an unknown selector keeps the context's font
-    PaintCaptionBar(*dc, {0, 0, 180, 16}, "Text", 0, SharedBrushes[10], 12);
+    PaintCaptionBar(*dc, {0, 0, 180, 16}, "Text", 0, SharedBrushes[BrushBand], 12);
     EXPECT_EQ(dc->recorded().back().font, drawn[1].font);
 }
 

@@ -2,12 +2,13 @@
 
 #include <list>
 
+#include "core/DialogRegistry.h"
 #include "platform/Clock.h"
 #include "printing/PrintJob.h"
-#include "shell/Calendar.h"
+#include "storage/Calendar.h"
 #include "shell/MainWindow.h"
 #include "shell/Password.h"
-#include "shell/Settings.h"
+#include "core/Settings.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "platform/Ansi.h"
-#include "shell/SettingsFile.h"
+#include "storage/SettingsFile.h"
 
 namespace {
 

@@ -1,7 +1,8 @@
 #include "Help.h"
 
 #include "platform/Help.h"
-#include "shell/MainWindow.h"
+#include "resources/Commands.h"
+#include "core/ProgramState.h"
 
 uint32_t LastHelpContext = 0;
 
@@ -27,14 +28,14 @@ void QuitHelp(platform::Window* window) { platform::WinHelp(window, HelpFilePath
 
 uint32_t HelpContextOfMenuCommand(int command) {
     switch (command) {
-    case 5300: return 2;
-    case 5400: return 8;
-    case 5450: return 9;
-    case 5500: return 10;
-    case 5510: return 11;
-    case 5520: return 12;
-    case 5550: return 13;
-    case 5650: return 14;
+    case Command::HelpIntroduction: return 2;
+    case Command::HelpDiaryMenu: return 8;
+    case Command::HelpPointsMenu: return 9;
+    case Command::HelpHoroscopeMenu: return 10;
+    case Command::HelpAddressMenu: return 11;
+    case Command::HelpArchiveMenu: return 12;
+    case Command::HelpSettingsMenu: return 13;
+    case Command::HelpHelpMenu: return 14;
     default: return 0;
     }
 }

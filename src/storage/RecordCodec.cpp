@@ -1,4 +1,4 @@
-#include "diary/RecordCodec.h"
+#include "storage/RecordCodec.h"
 
 #include <cstring>
 

@@ -51,6 +51,10 @@ void PaintCaptionBar(platform::Dc& dc, platform::Rect client, std::string_view t
 void DrawListRules(platform::Window& dialog, int listId, int header1, int header2, int header3, int header4,
                    int header5);
 
+// The strip 25 pixels high across the top of a dialog (title-strip brush, no outline) with its title
+// at (x, 5) in navy on a transparent background, font 15.
+void DrawTitleBand(platform::Window& dialog, platform::Dc& dc, std::string_view title, int x);
+
 // One line of text with a shared font (9 to 25); alignment 0 left, 1 right (the text ends at x),
 // any other value keeps the context's alignment.
 void DrawTextAt(platform::Dc& dc, std::string_view text, int x, int y, int selector, bool opaque, int align,

@@ -1,7 +1,7 @@
 #include "Settings.h"
 
-#include "shell/MainWindow.h"
-#include "shell/SettingsFile.h"
+#include "core/ProgramState.h"
+#include "storage/SettingsFile.h"
 
 #include <array>
 #include <cstring>

@@ -3,9 +3,14 @@
 // content; a successful change leaves no "SI" file behind.
 #pragma once
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <memory>
 #include <string>
+
+inline constexpr int RecordBufferSize = 200;
+// The unit buffer of every month-file read and rewrite (diary and points).
+extern uint8_t RecordBuffer[RecordBufferSize];
 
 struct MonthFileCloser {
     void operator()(std::FILE* file) const { std::fclose(file); }

@@ -1,7 +1,8 @@
 #include "DrawingHelpers.h"
 
-#include "shell/MainWindow.h"
-#include "shell/Settings.h"
+#include "core/ProgramState.h"
+#include "core/SharedObjects.h"
+#include "core/Settings.h"
 
 int16_t FontScale = 0;
 platform::FontSpec CurrentFontParameters{"Arial", 20, 0, 400, false, false};
@@ -57,11 +58,21 @@ void DrawPanelFrame(platform::Window& dialog, platform::Dc& dc, int style) {
     if (style < 0 || style >= SharedBrushCount) return;
     ClientRectangle = dialog.GetClientRect();
     const auto& r = ClientRectangle;
-    auto previous = dc.SelectBrush(SharedBrushes[1]);
+    auto previous = dc.SelectBrush(SharedBrushes[BrushGreen]);
     dc.Rectangle(r.left + 2, r.top + 2, r.right - 2, r.bottom - 2);
     dc.SelectBrush(SharedBrushes[style]);
     dc.Rectangle(r.left + 4, r.top + 4, r.right - 4, r.bottom - 4);
     dc.SelectBrush(previous);
+}
+
+void DrawTitleBand(platform::Window& dialog, platform::Dc& dc, std::string_view title, int x) {
+    auto previousPen = dc.SelectPen(platform::Pen{platform::Pen::Style::Null});
+    auto previousBrush = dc.SelectBrush(SharedBrushes[BrushTitleStrip]);
+    dc.Rectangle(0, 0, dialog.GetClientRect().right, 25);
+    dc.SelectBrush(previousBrush);
+    dc.SelectPen(previousPen);
+    const platform::Colour navy = platform::RGB(0, 0, 128);
+    DrawTextAt(dc, title, x, 5, FontRoman19Bold, false, 0, navy, navy);
 }
 
 void DrawTextAt(platform::Dc& dc, std::string_view text, int x, int y, int selector, bool opaque, int align,

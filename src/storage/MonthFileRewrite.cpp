@@ -1,8 +1,10 @@
-#include "diary/MonthFileRewrite.h"
+#include "storage/MonthFileRewrite.h"
 
 #include <cerrno>
 
 #include "platform/SafeRewrite.h"
+
+uint8_t RecordBuffer[RecordBufferSize];
 
 namespace {
 
