@@ -20,6 +20,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
+using namespace FileDialogControl;
+
 // Drives of the test: C: a home directory with the program in C:\PROG, A: a floppy stand-in,
 // B: a floppy stand-in whose directory is missing.
 class FileDialogTest : public ::testing::Test {
@@ -68,8 +70,8 @@ protected:
         return int(it - all.begin());
     }
     void choose(OpenDialog& dialog, const std::string& file) {
-        dialog->ComboSelectAsUser(FileDialogControl::FileCombo, indexOf(dialog.window(), FileDialogControl::FileCombo, true, file));
-        dialog->ClickButton(FileDialogControl::ChooseButton);
+        dialog->ComboSelectAsUser(FileCombo, indexOf(dialog.window(), FileCombo, true, file));
+        dialog->ClickButton(ChooseButton);
     }
 
     TempDir directory;
@@ -80,10 +82,10 @@ protected:
 TEST_F(FileDialogTest, StartsInTheRootOfTheCurrentDriveWithFilesDirectoriesAndDrives) {
     OpenDialog dialog("DATWAHL", DATWAHLMSGPROC, &DiaryMainWindow());
     EXPECT_EQ(dialog->GetCaption(), platform::ansi("Text-Datei auswählen..."));
-    EXPECT_EQ(entries(dialog.window(), FileDialogControl::FileCombo, true), (std::vector<std::string>{"[PROG]", "[SUB]", "README.TXT"}));
-    EXPECT_EQ(dialog->ComboGetCurSel(FileDialogControl::FileCombo), 0);
-    EXPECT_EQ(dialog->GetDlgItemText(FileDialogControl::CurrentDirectoryText), "C:\\");
-    EXPECT_EQ(entries(dialog.window(), FileDialogControl::DirectoryList, false),
+    EXPECT_EQ(entries(dialog.window(), FileCombo, true), (std::vector<std::string>{"[PROG]", "[SUB]", "README.TXT"}));
+    EXPECT_EQ(dialog->ComboGetCurSel(FileCombo), 0);
+    EXPECT_EQ(dialog->GetDlgItemText(CurrentDirectoryText), "C:\\");
+    EXPECT_EQ(entries(dialog.window(), DirectoryList, false),
               (std::vector<std::string>{"[-a-]", "[-b-]", "[-c-]", "[-z-]", "[PROG]", "[SUB]"}));
     EXPECT_EQ(fs::current_path(), home);
 }
@@ -98,15 +100,15 @@ TEST_F(FileDialogTest, ChosenPathsFollowTheDirectoriesAndDrivesEntered) {
     };
     const std::vector<Case> cases = {
         {"root", {}, "README.TXT", "\\README.TXT", home / "readme.txt"},
-        {"file list directory", {{FileDialogControl::FileCombo, "[SUB]"}}, "NOTE.TXT", "\\SUB\\NOTE.TXT", home / "Sub" / "Note.txt"},
-        {"two levels", {{FileDialogControl::FileCombo, "[SUB]"}, {FileDialogControl::FileCombo, "[DEEPER]"}}, "DEEP.TXT", "\\SUB\\DEEPER\\DEEP.TXT",
+        {"file list directory", {{FileCombo, "[SUB]"}}, "NOTE.TXT", "\\SUB\\NOTE.TXT", home / "Sub" / "Note.txt"},
+        {"two levels", {{FileCombo, "[SUB]"}, {FileCombo, "[DEEPER]"}}, "DEEP.TXT", "\\SUB\\DEEPER\\DEEP.TXT",
          home / "Sub" / "Deeper" / "deep.txt"},
-        {"up again", {{FileDialogControl::FileCombo, "[SUB]"}, {FileDialogControl::FileCombo, "[..]"}}, "README.TXT", "\\SUB\\..\\README.TXT", home / "readme.txt"},
-        {"directory list", {{FileDialogControl::DirectoryList, "[SUB]"}}, "NOTE.TXT", "\\SUB\\NOTE.TXT", home / "Sub" / "Note.txt"},
-        {"drive", {{FileDialogControl::DirectoryList, "[-a-]"}}, "FLOP.TXT", "A:\\FLOP.TXT", floppy / "flop.txt"},
-        {"drive then its directory", {{FileDialogControl::DirectoryList, "[-a-]"}, {FileDialogControl::DirectoryList, "[DISK1]"}}, "X.TXT", "A:\\DISK1\\X.TXT",
+        {"up again", {{FileCombo, "[SUB]"}, {FileCombo, "[..]"}}, "README.TXT", "\\SUB\\..\\README.TXT", home / "readme.txt"},
+        {"directory list", {{DirectoryList, "[SUB]"}}, "NOTE.TXT", "\\SUB\\NOTE.TXT", home / "Sub" / "Note.txt"},
+        {"drive", {{DirectoryList, "[-a-]"}}, "FLOP.TXT", "A:\\FLOP.TXT", floppy / "flop.txt"},
+        {"drive then its directory", {{DirectoryList, "[-a-]"}, {DirectoryList, "[DISK1]"}}, "X.TXT", "A:\\DISK1\\X.TXT",
          floppy / "disk1" / "x.txt"},
-        {"drive and back", {{FileDialogControl::DirectoryList, "[-a-]"}, {FileDialogControl::DirectoryList, "[-c-]"}, {FileDialogControl::DirectoryList, "[SUB]"}}, "NOTE.TXT", "C:\\SUB\\NOTE.TXT",
+        {"drive and back", {{DirectoryList, "[-a-]"}, {DirectoryList, "[-c-]"}, {DirectoryList, "[SUB]"}}, "NOTE.TXT", "C:\\SUB\\NOTE.TXT",
          home / "Sub" / "Note.txt"},
     };
     for (const auto& c : cases) {
@@ -114,8 +116,8 @@ TEST_F(FileDialogTest, ChosenPathsFollowTheDirectoriesAndDrivesEntered) {
         fs::current_path(home / "prog");
         OpenDialog dialog("DATWAHL", DATWAHLMSGPROC, &DiaryMainWindow());
         for (const auto& [id, entry] : c.doubleClicks) {
-            if (id == FileDialogControl::FileCombo) dialog->ComboSelectAsUser(FileDialogControl::FileCombo, indexOf(dialog.window(), FileDialogControl::FileCombo, true, entry), true);
-            else dialog->ListSelectAsUser(FileDialogControl::DirectoryList, indexOf(dialog.window(), FileDialogControl::DirectoryList, false, entry), true);
+            if (id == FileCombo) dialog->ComboSelectAsUser(FileCombo, indexOf(dialog.window(), FileCombo, true, entry), true);
+            else dialog->ListSelectAsUser(DirectoryList, indexOf(dialog.window(), DirectoryList, false, entry), true);
         }
         choose(dialog, c.file);
         ASSERT_TRUE(dialog.ended());
@@ -129,16 +131,16 @@ TEST_F(FileDialogTest, ChosenPathsFollowTheDirectoriesAndDrivesEntered) {
 
 TEST_F(FileDialogTest, EnteringShowsTheDirectoryItsParentEntryAndSelectsTheFirstEntry) {
     OpenDialog dialog("DATWAHL", DATWAHLMSGPROC, &DiaryMainWindow());
-    dialog->ComboSelectAsUser(FileDialogControl::FileCombo, indexOf(dialog.window(), FileDialogControl::FileCombo, true, "[SUB]"), true);
-    EXPECT_EQ(dialog->GetDlgItemText(FileDialogControl::CurrentDirectoryText), "C:\\SUB");
-    EXPECT_EQ(entries(dialog.window(), FileDialogControl::FileCombo, true), (std::vector<std::string>{"[..]", "[DEEPER]", "NOTE.TXT"}));
-    EXPECT_EQ(dialog->ComboGetCurSel(FileDialogControl::FileCombo), 0);
+    dialog->ComboSelectAsUser(FileCombo, indexOf(dialog.window(), FileCombo, true, "[SUB]"), true);
+    EXPECT_EQ(dialog->GetDlgItemText(CurrentDirectoryText), "C:\\SUB");
+    EXPECT_EQ(entries(dialog.window(), FileCombo, true), (std::vector<std::string>{"[..]", "[DEEPER]", "NOTE.TXT"}));
+    EXPECT_EQ(dialog->ComboGetCurSel(FileCombo), 0);
     // A double-clicked file does nothing but select the first entry again.
-    dialog->ComboSelectAsUser(FileDialogControl::FileCombo, 2, true);
-    EXPECT_EQ(dialog->GetDlgItemText(FileDialogControl::CurrentDirectoryText), "C:\\SUB");
-    EXPECT_EQ(dialog->ComboGetCurSel(FileDialogControl::FileCombo), 0);
+    dialog->ComboSelectAsUser(FileCombo, 2, true);
+    EXPECT_EQ(dialog->GetDlgItemText(CurrentDirectoryText), "C:\\SUB");
+    EXPECT_EQ(dialog->ComboGetCurSel(FileCombo), 0);
     // The directory list keeps the root's directories.
-    EXPECT_EQ(entries(dialog.window(), FileDialogControl::DirectoryList, false).back(), "[SUB]");
+    EXPECT_EQ(entries(dialog.window(), DirectoryList, false).back(), "[SUB]");
 }
 
 TEST_F(FileDialogTest, ChoosingADirectoryAsksForAFileAndStays) {
@@ -153,8 +155,8 @@ TEST_F(FileDialogTest, ChoosingADirectoryAsksForAFileAndStays) {
 
 TEST_F(FileDialogTest, ADriveWithoutItsDirectoryChangesNothing) {
     OpenDialog dialog("DATWAHL", DATWAHLMSGPROC, &DiaryMainWindow());
-    dialog->ListSelectAsUser(FileDialogControl::DirectoryList, indexOf(dialog.window(), FileDialogControl::DirectoryList, false, "[-b-]"), true);
-    EXPECT_EQ(dialog->GetDlgItemText(FileDialogControl::CurrentDirectoryText), "C:\\");
+    dialog->ListSelectAsUser(DirectoryList, indexOf(dialog.window(), DirectoryList, false, "[-b-]"), true);
+    EXPECT_EQ(dialog->GetDlgItemText(CurrentDirectoryText), "C:\\");
     choose(dialog, "README.TXT");
     EXPECT_EQ(ImportPath, "\\README.TXT");
 }
@@ -163,10 +165,10 @@ TEST_F(FileDialogTest, CancellingEndsWithZeroOnTheProgramDrive) {
     for (bool escape : {false, true}) {
         fs::current_path(home / "prog");
         OpenDialog dialog("DATWAHL", DATWAHLMSGPROC, &DiaryMainWindow());
-        dialog->ListSelectAsUser(FileDialogControl::DirectoryList, indexOf(dialog.window(), FileDialogControl::DirectoryList, false, "[-a-]"), true);
+        dialog->ListSelectAsUser(DirectoryList, indexOf(dialog.window(), DirectoryList, false, "[-a-]"), true);
         EXPECT_EQ(fs::current_path(), floppy);
         if (escape) dialog->PressKey({platform::VK_ESCAPE});
-        else dialog->ClickButton(FileDialogControl::BackButton);
+        else dialog->ClickButton(BackButton);
         ASSERT_TRUE(dialog.ended());
         EXPECT_EQ(dialog.endCode(), 0);
         EXPECT_EQ(fs::current_path(), home);
@@ -224,7 +226,7 @@ TEST_F(FileDialogTest, Screenshots) {
     const std::string dir = LORIMAK_SCREENSHOT_DIR;
     {
         OpenDialog files("DATWAHL", DATWAHLMSGPROC, &DiaryMainWindow());
-        files->ComboSelectAsUser(FileDialogControl::FileCombo, indexOf(files.window(), FileDialogControl::FileCombo, true, "[SUB]"), true);
+        files->ComboSelectAsUser(FileCombo, indexOf(files.window(), FileCombo, true, "[SUB]"), true);
         EXPECT_TRUE(files->RenderToPng(dir + "/datwahl.png"));
     }
     SearchText = "tag";
