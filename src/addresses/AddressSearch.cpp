@@ -10,22 +10,17 @@
 #include "core/Help.h"
 #include "core/ProgramState.h"
 #include "core/SharedObjects.h"
+#include "platform/MessageBox.h"
+#include "resources/controls/AddressSearchControls.h"
+#include "resources/controls/EntryListControls.h"
 
 namespace {
 
 using platform::MessageKind;
 using platform::RGB;
 
-enum Control : int {
-    MatchList = 101,
-    ChooseButton = 102,
-    HelpButton = 103,
-    CaptionFirst = 106,
-    CaptionSecond = 107,
-};
+using namespace AddressSearchControl;
 
-constexpr int16_t DiarySearchKind = 106;
-constexpr int CallerEntryList = 102;
 constexpr size_t PreviewLength = 50;
 
 int matchCount = 0;
@@ -55,9 +50,9 @@ void searchDiaryEntries(platform::Window& dialog) {
     static const int tabStop = 127;
     dialog.ListSetTabStops(MatchList, std::span<const int>(&tabStop, 1));
     platform::Window* caller = dialog.owner();
-    if (!caller || !caller->HasControl(CallerEntryList)) return;
-    for (int i = 0, count = caller->ListGetCount(CallerEntryList); i < count; ++i) {
-        std::string entry = caller->ListGetText(CallerEntryList, i);
+    if (!caller || !caller->HasControl(EntryListControl::EntryListBox)) return;
+    for (int i = 0, count = caller->ListGetCount(EntryListControl::EntryListBox); i < count; ++i) {
+        std::string entry = caller->ListGetText(EntryListControl::EntryListBox, i);
         auto date = listLineDate(entry);
         if (!date) continue;
         CurrentDay = *date;
@@ -73,7 +68,7 @@ void searchDiaryEntries(platform::Window& dialog) {
 
 void initialise(platform::Window& dialog) {
     matchCount = 0;
-    if (CurrentPrintKind == DiarySearchKind) {
+    if (CurrentPrintKind == PrintKind::DiaryTextSearch) {
         DrawCaptionBar(dialog, CaptionFirst, " Datum, Wochentag", RGB(255, 255, 0), SharedBrushes[BrushBand],
                        FontModern16Bold);
         DrawCaptionBar(dialog, CaptionSecond, " Text", RGB(255, 255, 0), SharedBrushes[BrushBand], FontModern16Bold);
@@ -110,7 +105,7 @@ intptr_t ADRWAHLMSGPROC(platform::Window& dialog, const platform::Message& messa
         if (message.dc) paint(dialog, *message.dc);
         return 1;
     case MessageKind::Close:
-        dialog.PostCommand(2);
+        dialog.PostCommand(platform::IDCANCEL);
         return 1;
     case MessageKind::Command:
         break;
@@ -124,7 +119,7 @@ intptr_t ADRWAHLMSGPROC(platform::Window& dialog, const platform::Message& messa
     case HelpButton:
         ShowHelpTopic(&dialog, 408);
         break;
-    case 2:
+    case BackButton:
         dialog.EndDialog(0);
         break;
     default:

@@ -13,6 +13,7 @@
 #include "platform/Fonts.h"
 #include "platform/MessageBox.h"
 #include "printing/PrintJob.h"
+#include "resources/controls/DiaryEditorControls.h"
 #include "storage/Calendar.h"
 #include "core/DrawingHelpers.h"
 #include "core/Help.h"
@@ -45,48 +46,16 @@ const std::array<KeyHelpRow, 15> KeyHelpTable = {{
 
 namespace {
 
-// Controls of "TBTEXT".
-enum Control : int {
-    HiddenDefault = 1,
-    Cancel = 2,
-    TextField = 101,
-    SaveButton = 102,
-    DeleteButton = 103,
-    NextDayButton = 104,
-    PreviousDayButton = 105,
-    CloseButton = 106,
-    PrintButton = 107,
-    FaceList = 108,
-    JoinButton = 109,
-    ChooseDayButton = 111,
-    HelpButton = 112,
-    PromptLine = 113,
-    SizeList = 114,
-    StoreFontButton = 115,
-    KeyHelpButton = 116,
-    SearchButton = 118,
-    SearchOnwardButton = 119,
-    SearchField = 120,
-    CopyButton = 121,
-    InsertButton = 122,
-    EndButton = 124,
-    StartButton = 125,
-    DeleteSelectionButton = 126,
-    UndoButton = 127,
-    TodayButton = 129,
-    ImportButton = 130,
-    BoldBox = 132,
-    ItalicBox = 133,
-    UnderlineBox = 134,
-};
+using namespace DiaryEditorControl;
 
 // The controls that the key help disables, and enables again when it ends.
-constexpr int KeyHelpDisabled[] = {132, 133, 134, 124, 125, 102, 103, 104, 105, 107, 108, 114, 111,
-                                   109, 129, 130, 115, 112, 101, 118, 119, 121, 122, 126, 127, 120};
+constexpr int KeyHelpDisabled[] = {
+    BoldBox, ItalicBox, UnderlineBox, EndButton, StartButton, SaveButton, DeleteButton, NextDayButton,
+    PreviousDayButton, PrintButton, FaceList, SizeList, ChooseDayButton, JoinButton, TodayButton, ImportButton,
+    StoreFontButton, HelpButton, TextField, SearchButton, SearchOnwardButton, CopyButton, InsertButton,
+    DeleteSelectionButton, UndoButton, SearchField};
 
 constexpr int HelpContext = 101;
-constexpr int PrintKindDiaryEntry = 101;
-constexpr int PrintKindDayDialog = 406;
 constexpr int SmallestSize = 4;
 constexpr int LargestSize = 30;
 constexpr int SizeOfNewScalableFace = 15;
@@ -318,9 +287,9 @@ void changeDay(Window& dialog, int button) {
     case PreviousDayButton: PreviousDay(); break;
     case TodayButton: GoToToday(); break;
     case ChooseDayButton:
-        CurrentPrintKind = PrintKindDayDialog;
+        CurrentPrintKind = PrintKind::ChooseDay;
         OpenDialogBox("ZEITRAUM", &dialog);
-        CurrentPrintKind = PrintKindDiaryEntry;
+        CurrentPrintKind = PrintKind::DiaryEntry;
         break;
     }
     showCurrentDay(dialog);
@@ -504,7 +473,7 @@ void paintEditor(Window& dialog, platform::Dc& dc) {
 
 void closeEditor(Window& dialog) {
     if (!askBeforeReplacing(dialog)) return;
-    CurrentPrintKind = 0;
+    CurrentPrintKind = PrintKind::None;
     dialog.EndDialog(0);
 }
 
@@ -570,7 +539,7 @@ bool command(Window& dialog, int id, int notification) {
     case UnderlineBox: chooseStyle(dialog, id); return true;
     case HelpButton: ShowHelpTopic(&dialog, HelpContext); return true;
     case CloseButton:
-    case Cancel: closeEditor(dialog); return true;
+    case platform::IDCANCEL: closeEditor(dialog); return true;
     default: return false;
     }
 }
@@ -592,7 +561,7 @@ intptr_t TBTEXTMSGPROC(Window& dialog, const platform::Message& message) {
     case platform::MessageKind::Paint:
         if (message.dc) paintEditor(dialog, *message.dc);
         return 1;
-    case platform::MessageKind::Close: dialog.PostCommand(Cancel); return 1;
+    case platform::MessageKind::Close: dialog.PostCommand(platform::IDCANCEL); return 1;
     case platform::MessageKind::Command: return command(dialog, message.id, message.notification) ? 1 : 0;
     default: return 0;
     }

@@ -8,8 +8,10 @@
 #include "diary/DiaryMonthFiles.h"
 #include "platform/Ansi.h"
 #include "platform/FileSearch.h"
+#include "platform/MessageBox.h"
 #include "points/PointsMonthFiles.h"
 #include "printing/PrintJob.h"
+#include "resources/controls/EntryListControls.h"
 #include "core/DrawingHelpers.h"
 #include "core/Help.h"
 #include "core/ProgramState.h"
@@ -21,30 +23,13 @@ namespace {
 using platform::MessageKind;
 using platform::RGB;
 
-enum Control : int {
-    EntryListBox = 102,
-    EditButton = 103,
-    BackButton = 104,
-    PreviewButton = 105,
-    PrintButton = 106,
-    PreviewField = 107,
-    HeaderCount = 108,
-    HeaderText = 109,
-    HelpButton = 111,
-    HeaderMean = 112,
-    SearchButton = 123,
-    HeaderDate = 124,
-    HeaderWeekday = 125,
-};
-
-constexpr int16_t DiaryListKind = 101;
-constexpr int16_t PointsListKind = 201;
+using namespace EntryListControl;
 
 struct ListKindTexts {
     const char* caption;
     int tabStops[4];
     int tabStopCount;
-    const char* headers[5]; // 124, 125, 108, 109, 112
+    const char* headers[5]; // HeaderDate, HeaderWeekday, HeaderCount, HeaderText, HeaderMean
     const char* totalLabel;
     const char* monthFileExtension;
     int16_t printKind;
@@ -59,7 +44,7 @@ const ListKindTexts DiaryKind = {"Liste aller Tagebuch-Einträge...",
                                  {" Datum", " Wochentag", " Zeichen", " Tagebuch-Text...", " "},
                                  "   -   Gesamt-Zeichen: ",
                                  "DI",
-                                 105,
+                                 PrintKind::DiaryList,
                                  303,
                                  "TBTEXT"};
 const ListKindTexts PointsKind = {"Liste aller Punkteskala-Einträge...",
@@ -68,17 +53,18 @@ const ListKindTexts PointsKind = {"Liste aller Punkteskala-Einträge...",
                                   {" Datum", " Wochentag", " Gesamt ", " Einzelwerte", " Mittel"},
                                   "   -   Gesamt-Punkte: ",
                                   "PS",
-                                  225,
+                                  PrintKind::PointsList,
                                   323,
                                   "PUSKALA"};
 
-// Dialog state.
-int16_t listKind = DiaryListKind;
+// Dialog state. The list runs under the function code of the entries it lists (DiaryEntry or
+// PointsEntry), which the editor it opens needs too.
+int16_t listKind = PrintKind::DiaryEntry;
 bool previewShown = false;
 int entryCount = 0;
 int32_t totalCount = 0;
 
-const ListKindTexts& kindTexts() { return listKind == PointsListKind ? PointsKind : DiaryKind; }
+const ListKindTexts& kindTexts() { return listKind == PrintKind::PointsEntry ? PointsKind : DiaryKind; }
 
 using platform::ansi;
 
@@ -136,7 +122,7 @@ bool fillList(platform::Window& dialog) {
     for (const auto& pattern : AllMonthFilePatterns(kindTexts().monthFileExtension)) {
         for (const auto& fileName : platform::findFiles(pattern)) {
             anyFile = true;
-            if (listKind == PointsListKind) addPointsLines(dialog, fileName);
+            if (listKind == PrintKind::PointsEntry) addPointsLines(dialog, fileName);
             else addDiaryLines(dialog, fileName);
         }
     }
@@ -152,16 +138,16 @@ void drawHeaders(platform::Window& dialog) {
 
 void drawRules(platform::Window& dialog) {
     DrawListRules(dialog, EntryListBox, HeaderWeekday, HeaderCount, HeaderText,
-                  listKind == PointsListKind ? HeaderMean : 0, 0);
+                  listKind == PrintKind::PointsEntry ? HeaderMean : 0, 0);
 }
 
 void initialise(platform::Window& dialog) {
-    listKind = CurrentPrintKind == PointsListKind ? PointsListKind : DiaryListKind;
+    listKind = CurrentPrintKind == PrintKind::PointsEntry ? PrintKind::PointsEntry : PrintKind::DiaryEntry;
     previewShown = false;
     const auto& texts = kindTexts();
     dialog.ListSetTabStops(EntryListBox, std::span<const int>(texts.tabStops, size_t(texts.tabStopCount)));
     dialog.SetCaption(ansi(texts.caption));
-    if (listKind == PointsListKind) {
+    if (listKind == PrintKind::PointsEntry) {
         dialog.EnableWindow(PreviewButton, false);
         dialog.EnableWindow(SearchButton, false);
     }
@@ -214,7 +200,7 @@ void editSelectedEntry(platform::Window& dialog) {
     int index = dialog.ListGetCurSel(EntryListBox);
     if (MainWindow) MainWindow->InvalidateRect(true);
     BuildMonthFileNames();
-    if (listKind == PointsListKind) readPointsEntry();
+    if (listKind == PrintKind::PointsEntry) readPointsEntry();
     else readDiaryEntry();
     OpenDialogBox(kindTexts().editor, &dialog);
 
@@ -230,14 +216,14 @@ void editSelectedEntry(platform::Window& dialog) {
 
 void searchTexts(platform::Window& dialog) {
     if (OpenDialogBox("STRSUCH", &dialog) == 1) {
-        CurrentPrintKind = 106;
+        CurrentPrintKind = PrintKind::DiaryTextSearch;
         // The search result list reads the entries of this dialog, its owner.
         if (OpenDialogBox("ADRWAHL", &dialog) == 1) {
             int found = dialog.ListFindString(EntryListBox, std::string_view(TextBuffer).substr(0, 10));
             if (found >= 0) dialog.ListSetCurSel(EntryListBox, found);
         }
     }
-    CurrentPrintKind = DiaryListKind;
+    CurrentPrintKind = PrintKind::DiaryEntry;
 }
 
 void printList(platform::Window& dialog) {
@@ -316,7 +302,7 @@ intptr_t TBLISTEMSGPROC(platform::Window& dialog, const platform::Message& messa
         if (message.dc) paint(dialog, *message.dc);
         return 1;
     case MessageKind::Close:
-        dialog.PostCommand(2);
+        dialog.PostCommand(platform::IDCANCEL);
         return 1;
     case MessageKind::Command:
         break;
@@ -340,7 +326,7 @@ intptr_t TBLISTEMSGPROC(platform::Window& dialog, const platform::Message& messa
         ShowHelpTopic(&dialog, 102);
         break;
     case BackButton:
-    case 2:
+    case platform::IDCANCEL:
         dialog.EndDialog(0);
         break;
     default:

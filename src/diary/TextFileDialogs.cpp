@@ -8,6 +8,8 @@
 #include "core/Help.h"
 #include "core/ProgramState.h"
 #include "core/SharedObjects.h"
+#include "resources/controls/FileDialogControls.h"
+#include "resources/controls/SearchTextControls.h"
 
 std::string SearchText;
 std::string ImportPath;
@@ -17,16 +19,6 @@ namespace {
 using platform::MessageKind;
 using platform::RGB;
 
-// "DATWAHL"
-enum FileDialogControl : int {
-    FileCombo = 101,
-    DirectoryList = 102,
-    FileHelpButton = 103,
-    DirectoryLabel = 104,
-    ChooseButton = 106,
-    FileBackButton = 107,
-    CurrentDirectoryText = 108,
-};
 
 constexpr unsigned FileListFlags = platform::DDL_DIRECTORY;
 constexpr unsigned DirectoryListFlags = platform::DDL_DRIVES | platform::DDL_DIRECTORY | platform::DDL_EXCLUSIVE;
@@ -41,9 +33,11 @@ bool endsWithBackslash(const std::string& text) { return !text.empty() && text.b
 
 bool fillFileCombo(platform::Window& dialog, const std::string& pathToList) {
     std::string spec = pathToList;
-    if (!platform::DlgDirListComboBox(dialog, spec, FileCombo, CurrentDirectoryText, FileListFlags)) return false;
+    if (!platform::DlgDirListComboBox(dialog, spec, FileDialogControl::FileCombo,
+                                      FileDialogControl::CurrentDirectoryText, FileListFlags))
+        return false;
     lastListedPath = pathToList;
-    dialog.ComboSetCurSel(FileCombo, 0);
+    dialog.ComboSetCurSel(FileDialogControl::FileCombo, 0);
     return true;
 }
 
@@ -51,18 +45,18 @@ void initialiseFileDialog(platform::Window& dialog) {
     chosenDrive = 0;
     fillFileCombo(dialog, "\\*.*");
     std::string spec = "*.*";
-    platform::DlgDirList(dialog, spec, DirectoryList, 0, DirectoryListFlags);
+    platform::DlgDirList(dialog, spec, FileDialogControl::DirectoryList, 0, DirectoryListFlags);
     pathPrefix.assign(1, '\\');
-    dialog.SetFocus(FileCombo);
-    dialog.ComboSetCurSel(FileCombo, 0);
-    DrawCaptionBar(dialog, DirectoryLabel, " Aktuelles Verzeichnis...", RGB(255, 255, 0), SharedBrushes[BrushBand],
-                   FontArial15);
+    dialog.SetFocus(FileDialogControl::FileCombo);
+    dialog.ComboSetCurSel(FileDialogControl::FileCombo, 0);
+    DrawCaptionBar(dialog, FileDialogControl::DirectoryLabel, " Aktuelles Verzeichnis...", RGB(255, 255, 0),
+                   SharedBrushes[BrushBand], FontArial15);
 }
 
 void enterComboDirectory(platform::Window& dialog) {
     std::string entry;
-    bool directory = platform::DlgDirSelectComboBox(dialog, entry, FileCombo);
-    dialog.ComboSetCurSel(FileCombo, 0);
+    bool directory = platform::DlgDirSelectComboBox(dialog, entry, FileDialogControl::FileCombo);
+    dialog.ComboSetCurSel(FileDialogControl::FileCombo, 0);
     if (!directory || entry.empty()) return;
     std::string prefix = pathPrefix + entry;
     if (!fillFileCombo(dialog, prefix + "*.*")) {
@@ -74,12 +68,12 @@ void enterComboDirectory(platform::Window& dialog) {
 
 void enterListEntry(platform::Window& dialog) {
     std::string entry;
-    if (!platform::DlgDirSelect(dialog, entry, DirectoryList) || entry.empty()) return;
+    if (!platform::DlgDirSelect(dialog, entry, FileDialogControl::DirectoryList) || entry.empty()) return;
     std::string prefix;
     if (entry.size() == 2 && entry[1] == ':') {
         prefix = entry + "\\";
         std::string spec = prefix + "*.*";
-        if (!platform::DlgDirList(dialog, spec, DirectoryList, 0, DirectoryListFlags)) {
+        if (!platform::DlgDirList(dialog, spec, FileDialogControl::DirectoryList, 0, DirectoryListFlags)) {
             platform::MessageBeep();
             return;
         }
@@ -105,7 +99,7 @@ void restoreProgramDrive(platform::Window& dialog) {
 
 void chooseFile(platform::Window& dialog) {
     std::string name;
-    if (platform::DlgDirSelectComboBox(dialog, name, FileCombo) || name.empty()) {
+    if (platform::DlgDirSelectComboBox(dialog, name, FileDialogControl::FileCombo) || name.empty()) {
         ShowInfoBox(&dialog, LoadText(306));
         return;
     }
@@ -114,25 +108,19 @@ void chooseFile(platform::Window& dialog) {
     restoreProgramDrive(dialog);
 }
 
-// "STRSUCH"
-enum SearchDialogControl : int {
-    SearchLabel = 101,
-    SearchField = 103,
-    SearchHelpButton = 109,
-};
-
 constexpr int SearchFieldLimit = 25;
 constexpr size_t SearchTextLimit = 19;
 
 void initialiseSearchDialog(platform::Window& dialog) {
-    dialog.LimitText(SearchField, SearchFieldLimit);
-    dialog.SetDlgItemText(SearchField, SearchText);
-    dialog.SetFocus(SearchField);
-    DrawCaptionBar(dialog, SearchLabel, " Suchen nach ...", RGB(255, 255, 0), SharedBrushes[BrushBand], FontArial15);
+    dialog.LimitText(SearchTextControl::SearchField, SearchFieldLimit);
+    dialog.SetDlgItemText(SearchTextControl::SearchField, SearchText);
+    dialog.SetFocus(SearchTextControl::SearchField);
+    DrawCaptionBar(dialog, SearchTextControl::SearchLabel, " Suchen nach ...", RGB(255, 255, 0),
+                   SharedBrushes[BrushBand], FontArial15);
 }
 
 void acceptSearchText(platform::Window& dialog) {
-    std::string text = dialog.GetDlgItemText(SearchField, SearchTextLimit);
+    std::string text = dialog.GetDlgItemText(SearchTextControl::SearchField, SearchTextLimit);
     for (char& c : text)
         if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
     SearchText = text;
@@ -150,7 +138,7 @@ intptr_t DATWAHLMSGPROC(platform::Window& dialog, const platform::Message& messa
         if (message.dc) DrawPanelFrame(dialog, *message.dc, 10);
         return 1;
     case MessageKind::Close:
-        dialog.PostCommand(2);
+        dialog.PostCommand(platform::IDCANCEL);
         return 1;
     case MessageKind::Command:
         break;
@@ -158,20 +146,20 @@ intptr_t DATWAHLMSGPROC(platform::Window& dialog, const platform::Message& messa
         return 0;
     }
     switch (message.id) {
-    case FileCombo:
+    case FileDialogControl::FileCombo:
         if (message.notification == platform::CBN_DBLCLK) enterComboDirectory(dialog);
         break;
-    case DirectoryList:
+    case FileDialogControl::DirectoryList:
         if (message.notification == platform::LBN_DBLCLK) enterListEntry(dialog);
         break;
-    case ChooseButton:
+    case FileDialogControl::ChooseButton:
         chooseFile(dialog);
         break;
-    case FileHelpButton:
+    case FileDialogControl::HelpButton:
         ShowHelpTopic(&dialog, 409);
         break;
-    case FileBackButton:
-    case 2:
+    case FileDialogControl::BackButton:
+    case platform::IDCANCEL:
         dialog.EndDialog(0);
         restoreProgramDrive(dialog);
         break;
@@ -190,7 +178,7 @@ intptr_t STRSUCHMSGPROC(platform::Window& dialog, const platform::Message& messa
         if (message.dc) DrawPanelFrame(dialog, *message.dc, 2);
         return 1;
     case MessageKind::Close:
-        dialog.PostCommand(2);
+        dialog.PostCommand(platform::IDCANCEL);
         return 1;
     case MessageKind::Command:
         break;
@@ -198,13 +186,13 @@ intptr_t STRSUCHMSGPROC(platform::Window& dialog, const platform::Message& messa
         return 0;
     }
     switch (message.id) {
-    case 1:
+    case SearchTextControl::SearchButton:
         acceptSearchText(dialog);
         break;
-    case SearchHelpButton:
+    case SearchTextControl::HelpButton:
         ShowHelpTopic(&dialog, 408);
         break;
-    case 2:
+    case SearchTextControl::BackButton:
         dialog.EndDialog(0);
         break;
     default:

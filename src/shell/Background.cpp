@@ -3,10 +3,14 @@
 #include "core/DrawingHelpers.h"
 #include "core/Help.h"
 #include "core/ProgramState.h"
+#include "platform/MessageBox.h"
 #include "resources/Commands.h"
+#include "resources/controls/BackgroundControls.h"
 #include "core/Settings.h"
 
 namespace {
+
+using namespace BackgroundControl;
 
 struct PicturePlace {
     int radio;
@@ -16,10 +20,12 @@ struct PicturePlace {
 };
 
 constexpr PicturePlace PicturePlaces[12] = {
-    {101, 20, 20, "buch", 40, 20},     {102, 20, 70, "blume", 40, 70},    {103, 20, 120, "mann", 40, 120},
-    {104, 20, 170, "frau", 40, 170},   {105, 100, 20, "herz", 120, 20},   {106, 100, 70, "wiese", 120, 70},
-    {107, 100, 120, "paris", 120, 120}, {108, 100, 170, "linie", 120, 170}, {109, 180, 20, "farben", 200, 20},
-    {110, 180, 70, "himmel", 200, 70}, {111, 180, 120, "vase", 200, 120}, {112, 180, 170, "leer", 200, 170},
+    {FirstPictureChoice + 0, 20, 20, "buch", 40, 20},       {FirstPictureChoice + 1, 20, 70, "blume", 40, 70},
+    {FirstPictureChoice + 2, 20, 120, "mann", 40, 120},     {FirstPictureChoice + 3, 20, 170, "frau", 40, 170},
+    {FirstPictureChoice + 4, 100, 20, "herz", 120, 20},     {FirstPictureChoice + 5, 100, 70, "wiese", 120, 70},
+    {FirstPictureChoice + 6, 100, 120, "paris", 120, 120},  {FirstPictureChoice + 7, 100, 170, "linie", 120, 170},
+    {FirstPictureChoice + 8, 180, 20, "farben", 200, 20},   {FirstPictureChoice + 9, 180, 70, "himmel", 200, 70},
+    {FirstPictureChoice + 10, 180, 120, "vase", 200, 120},  {LastPictureChoice, 180, 170, "leer", 200, 170},
 };
 
 struct OptionCommand {
@@ -47,9 +53,10 @@ void paintPictures(platform::Window& dialog, platform::Dc& dc) {
 }
 
 void acceptPicture(platform::Window& dialog) {
-    for (int radio = 101; radio <= 112; ++radio)
+    for (int radio = FirstPictureChoice; radio <= LastPictureChoice; ++radio)
         if (dialog.IsDlgButtonChecked(radio)) {
-            WriteSettingInt(settings::BackgroundIndex, int16_t(radio == 112 ? 0 : radio - 100));
+            WriteSettingInt(settings::BackgroundIndex,
+                            int16_t(radio == LastPictureChoice ? 0 : radio - FirstPictureChoice + 1));
             break;
         }
     PersistSetting(EntryBackgroundIndex, 2);
@@ -64,20 +71,21 @@ intptr_t HINGRUNDMSGPROC(platform::Window& dialog, const platform::Message& mess
     switch (message.kind) {
     case MessageKind::Init: {
         int index = BackgroundIndex();
-        dialog.CheckDlgButton(index == 0 ? 112 : 100 + index, platform::BST_CHECKED);
+        dialog.CheckDlgButton(index == 0 ? LastPictureChoice : FirstPictureChoice - 1 + index, platform::BST_CHECKED);
         return 1;
     }
     case MessageKind::Paint:
         if (message.dc) paintPictures(dialog, *message.dc);
         return 1;
     case MessageKind::Close:
-        dialog.PostCommand(2);
+        dialog.PostCommand(platform::IDCANCEL);
         return 1;
     case MessageKind::Command:
-        if (message.id >= 101 && message.id <= 112) dialog.CheckRadioButton(101, 112, message.id);
-        else if (message.id == 1) acceptPicture(dialog);
-        else if (message.id == 2) dialog.EndDialog(0);
-        else if (message.id == 113) ShowHelpTopic(&dialog, 608);
+        if (message.id >= FirstPictureChoice && message.id <= LastPictureChoice)
+            dialog.CheckRadioButton(FirstPictureChoice, LastPictureChoice, message.id);
+        else if (message.id == SetButton) acceptPicture(dialog);
+        else if (message.id == BackButton) dialog.EndDialog(0);
+        else if (message.id == HelpButton) ShowHelpTopic(&dialog, 608);
         return 1;
     default:
         return 0;

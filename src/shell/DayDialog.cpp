@@ -5,33 +5,38 @@
 #include "core/Help.h"
 #include "core/ProgramState.h"
 #include "core/Settings.h"
+#include "platform/MessageBox.h"
+#include "resources/controls/DayDialogControls.h"
 
 namespace {
 
-constexpr int DayField = 104, MonthField = 105, YearField = 106;
-constexpr int DayChoice = 406;
+using namespace DayDialogControl;
+
+// The radio buttons of the years stand for 1990 to 1999, stored years 90 to 99.
+constexpr int YearOfFirstYearChoice = 90;
 
 // A two-digit year typed into the dialog: 50 to 99 are 1950 to 1999, 00 to 49 are 2000 to 2049.
 int fullYearOfTyped(unsigned twoDigits) { return twoDigits < 50 ? 2000 + int(twoDigits) : 1900 + int(twoDigits); }
 
 void initialiseDayDialog(platform::Window& dialog) {
     for (int field : {DayField, MonthField, YearField}) dialog.LimitText(field, 2);
-    if (CurrentPrintKind != DayChoice) return;
+    if (CurrentPrintKind != PrintKind::ChooseDay) return;
     dialog.SetDlgItemInt(DayField, unsigned(CurrentDay.day));
     dialog.SetDlgItemInt(MonthField, unsigned(CurrentDay.month));
     std::string year;
     AppendTwoDigitYear(CurrentDay.year, year);
     dialog.SetDlgItemText(YearField, year);
-    dialog.CheckDlgButton(CurrentDay.day + 200, platform::BST_CHECKED);
-    dialog.CheckDlgButton(CurrentDay.month + 300, platform::BST_CHECKED);
-    if (CurrentDay.year >= 90 && CurrentDay.year <= 99) dialog.CheckDlgButton(CurrentDay.year + 310, platform::BST_CHECKED);
+    dialog.CheckDlgButton(FirstDayChoice - 1 + CurrentDay.day, platform::BST_CHECKED);
+    dialog.CheckDlgButton(FirstMonthChoice - 1 + CurrentDay.month, platform::BST_CHECKED);
+    int yearChoice = FirstYearChoice + CurrentDay.year - YearOfFirstYearChoice;
+    if (yearChoice >= FirstYearChoice && yearChoice <= LastYearChoice) dialog.CheckDlgButton(yearChoice, platform::BST_CHECKED);
 }
 
 void acceptTypedDay(platform::Window& dialog) {
     auto day = dialog.GetDlgItemInt(DayField);
     auto month = dialog.GetDlgItemInt(MonthField);
     auto year = dialog.GetDlgItemInt(YearField);
-    if (CurrentPrintKind == DayChoice && day && month && year && *year < 100) {
+    if (CurrentPrintKind == PrintKind::ChooseDay && day && month && year && *year < 100) {
         int fullYear = fullYearOfTyped(*year);
         if (ValidateDate(int(*day), int(*month), fullYear) == 0) {
             CurrentDay = {int16_t(*day), int16_t(*month), int16_t(fullYear - 1900)};
@@ -56,7 +61,7 @@ intptr_t ZEITRAUMMSGPROC(platform::Window& dialog, const platform::Message& mess
         if (message.dc) DrawPanelFrame(dialog, *message.dc, 3);
         return 1;
     case MessageKind::Close:
-        dialog.PostCommand(2);
+        dialog.PostCommand(platform::IDCANCEL);
         return 1;
     case MessageKind::Command:
         break;
@@ -65,19 +70,21 @@ intptr_t ZEITRAUMMSGPROC(platform::Window& dialog, const platform::Message& mess
     }
     int id = message.id;
     if (message.notification == platform::BN_CLICKED) {
-        if (id >= 201 && id <= 231) dialog.SetDlgItemInt(DayField, unsigned(id - 200));
-        else if (id >= 301 && id <= 312) dialog.SetDlgItemInt(MonthField, unsigned(id - 300));
-        else if (id >= 400 && id <= 409) dialog.SetDlgItemInt(YearField, unsigned(id - 310));
+        if (id >= FirstDayChoice && id <= LastDayChoice) dialog.SetDlgItemInt(DayField, unsigned(id - FirstDayChoice + 1));
+        else if (id >= FirstMonthChoice && id <= LastMonthChoice)
+            dialog.SetDlgItemInt(MonthField, unsigned(id - FirstMonthChoice + 1));
+        else if (id >= FirstYearChoice && id <= LastYearChoice)
+            dialog.SetDlgItemInt(YearField, unsigned(id - FirstYearChoice + YearOfFirstYearChoice));
     }
     switch (id) {
-    case 1:
+    case SetButton:
         acceptTypedDay(dialog);
         break;
-    case 2:
-    case 107:
+    case platform::IDCANCEL:
+    case BackButton:
         dialog.EndDialog(0);
         break;
-    case 111:
+    case HelpButton:
         ShowHelpTopic(&dialog, 601);
         break;
     default:

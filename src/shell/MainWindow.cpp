@@ -23,6 +23,7 @@
 #include "printing/PrintJob.h"
 #include "resources/Commands.h"
 #include "resources/DiaryResources.h"
+#include "resources/controls/AboutControls.h"
 #include "shell/Background.h"
 #include "shell/DayDialog.h"
 #include "shell/Password.h"
@@ -418,12 +419,12 @@ void ExitProcedure() {
 
 intptr_t ABOUTMSGPROC(Window& dialog, const Message& message) {
     if (message.kind == MessageKind::Close) {
-        dialog.PostCommand(2);
+        dialog.PostCommand(IDCANCEL);
         return 1;
     }
     if (message.kind != MessageKind::Command) return 0;
-    if (message.id == 1) dialog.EndDialog(1);
-    else if (message.id == 2) dialog.EndDialog(0);
+    if (message.id == AboutControl::BackButton) dialog.EndDialog(1);
+    else if (message.id == IDCANCEL) dialog.EndDialog(0);
     return 1;
 }
 

@@ -9,12 +9,13 @@
 #include "core/ProgramState.h"
 #include "core/DialogRegistry.h"
 #include "core/Settings.h"
+#include "resources/controls/PasswordControls.h"
+#include "resources/controls/PasswordPromptControls.h"
 
 int16_t PasswordPromptPending = 1;
 
 namespace {
 
-constexpr int ChangePassword = 401, DefinePassword = 402, ChangeName = 403;
 constexpr size_t PasswordLength = 24;
 bool promptOpen = false;
 
@@ -39,7 +40,7 @@ bool confirmationsOn() { return DisplayOption(settings::ShowConfirmations); }
 void runStartCheck() {
     if (storedPassword().empty()) {
         ShowNoticeBox(MainWindow, LoadText(203));
-        CurrentPrintKind = DefinePassword;
+        CurrentPrintKind = PrintKind::DefinePassword;
         OpenDialogBox("PASSWORD", MainWindow);
         PasswordPromptPending = 0;
     } else if (PasswordPromptPending) {
@@ -49,28 +50,28 @@ void runStartCheck() {
 }
 
 void initialisePasswordDialog(platform::Window& dialog) {
-    dialog.LimitText(107, 25);
-    dialog.LimitText(104, 25);
+    dialog.LimitText(PasswordControl::OldField, 25);
+    dialog.LimitText(PasswordControl::NewField, 25);
     switch (CurrentPrintKind) {
-    case ChangePassword:
+    case PrintKind::ChangePassword:
         dialog.SetCaption(platform::ansi("Passwort ändern..."));
-        dialog.ShowWindow(105, true);
-        dialog.ShowWindow(107, true);
-        dialog.SetDlgItemText(105, "Bitte altes Passwort eingeben");
-        dialog.SetDlgItemText(106, "Bitte neues Passwort eingeben");
+        dialog.ShowWindow(PasswordControl::OldLabel, true);
+        dialog.ShowWindow(PasswordControl::OldField, true);
+        dialog.SetDlgItemText(PasswordControl::OldLabel, "Bitte altes Passwort eingeben");
+        dialog.SetDlgItemText(PasswordControl::NewLabel, "Bitte neues Passwort eingeben");
         break;
-    case DefinePassword:
+    case PrintKind::DefinePassword:
         dialog.SetCaption("Passwort neu definieren...");
-        dialog.ShowWindow(105, false);
-        dialog.ShowWindow(107, false);
-        dialog.SetDlgItemText(106, "Bitte neues Passwort eingeben");
+        dialog.ShowWindow(PasswordControl::OldLabel, false);
+        dialog.ShowWindow(PasswordControl::OldField, false);
+        dialog.SetDlgItemText(PasswordControl::NewLabel, "Bitte neues Passwort eingeben");
         break;
-    case ChangeName:
+    case PrintKind::ChangeName:
         dialog.SetCaption(platform::ansi("Name ändern..."));
-        dialog.ShowWindow(105, false);
-        dialog.ShowWindow(107, false);
-        dialog.SetDlgItemText(106, "Bitte neuen Namen eingeben");
-        dialog.SetDlgItemText(104, UserName());
+        dialog.ShowWindow(PasswordControl::OldLabel, false);
+        dialog.ShowWindow(PasswordControl::OldField, false);
+        dialog.SetDlgItemText(PasswordControl::NewLabel, "Bitte neuen Namen eingeben");
+        dialog.SetDlgItemText(PasswordControl::NewField, UserName());
         break;
     default:
         break;
@@ -78,21 +79,22 @@ void initialisePasswordDialog(platform::Window& dialog) {
 }
 
 void acceptPasswordDialog(platform::Window& dialog) {
-    std::string text = dialog.GetDlgItemText(104, PasswordLength);
+    std::string text = dialog.GetDlgItemText(PasswordControl::NewField, PasswordLength);
     if (text.empty()) {
         ShowNoticeBox(&dialog, LoadText(970));
-        dialog.SetFocus(104);
+        dialog.SetFocus(PasswordControl::NewField);
         return;
     }
-    if (CurrentPrintKind == ChangeName) {
+    if (CurrentPrintKind == PrintKind::ChangeName) {
         WriteSettingText(settings::UserName, settings::TextFieldSize, text);
         if (confirmationsOn()) ShowInfoBox(&dialog, LoadText(983));
         PersistSetting(EntryUserName, settings::TextFieldSize);
         if (MainWindow) MainWindow->InvalidateRect(true);
     } else {
-        if (CurrentPrintKind == ChangePassword && dialog.GetDlgItemText(107, PasswordLength) != storedPassword()) {
+        if (CurrentPrintKind == PrintKind::ChangePassword &&
+            dialog.GetDlgItemText(PasswordControl::OldField, PasswordLength) != storedPassword()) {
             ShowNoticeBox(&dialog, LoadText(971));
-            dialog.SetFocus(107);
+            dialog.SetFocus(PasswordControl::OldField);
             return;
         }
         WriteSettingText(settings::StoredPassword, settings::TextFieldSize, text);
@@ -103,7 +105,7 @@ void acceptPasswordDialog(platform::Window& dialog) {
 }
 
 void declinePasswordDialog(platform::Window& dialog) {
-    if (CurrentPrintKind == DefinePassword) {
+    if (CurrentPrintKind == PrintKind::DefinePassword) {
         setStoredPassword(StandardPassword());
         ShowInfoBox(&dialog, standardPasswordNotice());
     }
@@ -141,19 +143,19 @@ intptr_t PASSWORTMSGPROC(platform::Window& dialog, const platform::Message& mess
         if (message.dc) DrawPanelFrame(dialog, *message.dc, 3);
         return 1;
     case MessageKind::Close:
-        dialog.PostCommand(2);
+        dialog.PostCommand(platform::IDCANCEL);
         return 1;
     case MessageKind::Command:
         switch (message.id) {
-        case 1:
+        case PasswordControl::SetButton:
             acceptPasswordDialog(dialog);
             return 1;
-        case 2:
-        case 103:
+        case platform::IDCANCEL:
+        case PasswordControl::BackButton:
             declinePasswordDialog(dialog);
             return 1;
-        case 102:
-            ShowHelpTopic(&dialog, CurrentPrintKind == ChangeName ? 605 : 603);
+        case PasswordControl::HelpButton:
+            ShowHelpTopic(&dialog, CurrentPrintKind == PrintKind::ChangeName ? 605 : 603);
             return 1;
         default:
             return 0;
@@ -172,14 +174,14 @@ intptr_t PWABFRAGMSGPROC(platform::Window& dialog, const platform::Message& mess
     case MessageKind::Close:
         return 1; // the prompt cannot be closed
     case MessageKind::Command:
-        if (message.id == 1) {
-            if (dialog.GetDlgItemText(402, PasswordLength) == storedPassword()) {
+        if (message.id == PasswordPromptControl::OkButton) {
+            if (dialog.GetDlgItemText(PasswordPromptControl::PasswordField, PasswordLength) == storedPassword()) {
                 PasswordPromptPending = 0;
                 dialog.EndDialog(1);
             } else {
                 ShowNoticeBox(&dialog, LoadText(972));
             }
-        } else if (message.id == 401) {
+        } else if (message.id == PasswordPromptControl::ProgramEndButton) {
             dialog.EndDialog(0);
             if (MainWindow) MainWindow->DestroyWindow();
             platform::PostQuitMessage(0);

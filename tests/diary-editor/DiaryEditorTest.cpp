@@ -21,6 +21,9 @@
 #include "core/DrawingHelpers.h"
 #include "shell/MainWindow.h"
 #include "core/Settings.h"
+#include "resources/Commands.h"
+#include "resources/controls/DayDialogControls.h"
+#include "resources/controls/DiaryEditorControls.h"
 
 using platform::testing::OpenDialog;
 using platform::testing::QueueMessageBoxAnswer;
@@ -28,11 +31,7 @@ using platform::testing::ShownMessageBoxes;
 
 namespace {
 
-constexpr int TextField = 101;
-constexpr int FaceList = 108;
-constexpr int SizeList = 114;
-constexpr int SearchField = 120;
-constexpr int KeyHelpButton = 116;
+using namespace DiaryEditorControl;
 
 constexpr int FontHeight = settings::DiaryFont + 40;
 constexpr int FontWidth = settings::DiaryFont + 42;
@@ -101,7 +100,7 @@ protected:
     }
     // Opens the editor as the main window does: function code 101, the day's entry read.
     std::unique_ptr<OpenDialog> open() {
-        CurrentPrintKind = 101;
+        CurrentPrintKind = PrintKind::DiaryEntry;
         BuildMonthFileNames();
         readDiaryEntry();
         platform::testing::Reset();
@@ -127,7 +126,7 @@ TEST_F(DiaryEditorTest, OpensOnTheDaysTextWithTheStoredFontChoices) {
     EXPECT_EQ((*dialog)->GetCaption(), platform::ansi("Ausgewählter Tagebuch-Eintrag ..."));
     EXPECT_EQ((*dialog)->GetDlgItemText(TextField), "Erster Eintrag\r\n");
     EXPECT_EQ((*dialog)->GetFocus(), TextField);
-    EXPECT_EQ((*dialog)->GetDlgItemText(109), "&zusammmen");
+    EXPECT_EQ((*dialog)->GetDlgItemText(JoinButton), "&zusammmen");
 
     std::vector<std::string> faces;
     for (int i = 0; i < (*dialog)->ComboGetCount(FaceList); ++i) faces.push_back((*dialog)->ComboGetText(FaceList, i));
@@ -136,7 +135,7 @@ TEST_F(DiaryEditorTest, OpensOnTheDaysTextWithTheStoredFontChoices) {
     for (size_t i = 1; i < faces.size(); ++i) EXPECT_LE(platform::ansiToUtf8(faces[i - 1]).size(), 39u);
     EXPECT_EQ((*dialog)->ComboGetText(FaceList, (*dialog)->ComboGetCurSel(FaceList)), "System,16,7");
     EXPECT_FALSE((*dialog)->IsWindowEnabled(SizeList));
-    for (int box : {132, 133, 134}) EXPECT_EQ((*dialog)->IsDlgButtonChecked(box), platform::BST_UNCHECKED);
+    for (int box : {BoldBox, ItalicBox, UnderlineBox}) EXPECT_EQ((*dialog)->IsDlgButtonChecked(box), platform::BST_UNCHECKED);
 
     // A scalable face with bold and italic stored: the size list offers 4 to 30 with the height chosen.
     WriteSettingText(settings::DiaryFont, 40, "Arial (TrueType)");
@@ -151,15 +150,15 @@ TEST_F(DiaryEditorTest, OpensOnTheDaysTextWithTheStoredFontChoices) {
     EXPECT_EQ((*scalable)->ComboGetText(SizeList, 26), "30");
     EXPECT_EQ((*scalable)->ComboGetText(SizeList, (*scalable)->ComboGetCurSel(SizeList)), "22");
     EXPECT_EQ((*scalable)->ComboGetText(FaceList, (*scalable)->ComboGetCurSel(FaceList)), "Arial (TrueType)");
-    EXPECT_EQ((*scalable)->IsDlgButtonChecked(132), platform::BST_CHECKED);
-    EXPECT_EQ((*scalable)->IsDlgButtonChecked(133), platform::BST_CHECKED);
-    EXPECT_EQ((*scalable)->IsDlgButtonChecked(134), platform::BST_UNCHECKED);
+    EXPECT_EQ((*scalable)->IsDlgButtonChecked(BoldBox), platform::BST_CHECKED);
+    EXPECT_EQ((*scalable)->IsDlgButtonChecked(ItalicBox), platform::BST_CHECKED);
+    EXPECT_EQ((*scalable)->IsDlgButtonChecked(UnderlineBox), platform::BST_UNCHECKED);
 }
 
 TEST_F(DiaryEditorTest, TheDiaryCommandOpensTheEditorAndTheSavedTextComesBack) {
     auto diaryCommand = [] {
         platform::Message message{platform::MessageKind::Command};
-        message.id = 1100;
+        message.id = Command::DiaryEntry;
         WNDPROC(DiaryMainWindow(), message);
         platform::ProcessEvents();
     };
@@ -167,11 +166,11 @@ TEST_F(DiaryEditorTest, TheDiaryCommandOpensTheEditorAndTheSavedTextComesBack) {
     platform::testing::QueueDialogScript("TBTEXT", [&](platform::Window& editor) {
         editor.TypeText(TextField, platform::ansi(LongParagraph + "\r\n\r\nZweiter Absatz"));
         lines = displayedLinesWithBreaks(editor);
-        editor.ClickButton(102);
-        editor.ClickButton(106);
+        editor.ClickButton(SaveButton);
+        editor.ClickButton(CloseButton);
     });
     diaryCommand();
-    EXPECT_EQ(CurrentPrintKind, 0);
+    EXPECT_EQ(CurrentPrintKind, PrintKind::None);
     ASSERT_TRUE(std::filesystem::exists(DiaryFileName));
     EXPECT_EQ(std::filesystem::file_size(DiaryFileName) % 200, 0u) << "whole stored blocks";
     EXPECT_EQ(storedText(), lines);
@@ -179,7 +178,7 @@ TEST_F(DiaryEditorTest, TheDiaryCommandOpensTheEditorAndTheSavedTextComesBack) {
     std::string shown;
     platform::testing::QueueDialogScript("TBTEXT", [&](platform::Window& editor) {
         shown = editor.GetDlgItemText(TextField);
-        editor.ClickButton(106);
+        editor.ClickButton(CloseButton);
     });
     diaryCommand();
     EXPECT_EQ(shown, lines);
@@ -199,7 +198,7 @@ TEST_F(DiaryEditorTest, ADamagedStoredFontGivesWayToTheDefault) {
 TEST_F(DiaryEditorTest, SavingAnEmptyDayStoresOneLineBreakAndConfirms) {
     auto dialog = open();
     EXPECT_EQ((*dialog)->GetDlgItemText(TextField), "");
-    click(*dialog, 102);
+    click(*dialog, SaveButton);
     EXPECT_EQ(storedText(), "\r\n");
     EXPECT_EQ(shownTexts(), std::vector<std::string>{text(301)});
     EXPECT_EQ(ShownMessageBoxes()[0].caption, InfoCaption);
@@ -207,7 +206,7 @@ TEST_F(DiaryEditorTest, SavingAnEmptyDayStoresOneLineBreakAndConfirms) {
 
     SetDisplayOption(settings::ShowConfirmations, false);
     platform::testing::Reset();
-    click(*dialog, 102);
+    click(*dialog, SaveButton);
     EXPECT_TRUE(ShownMessageBoxes().empty());
 }
 
@@ -220,16 +219,16 @@ TEST_F(DiaryEditorTest, SavingStoresTheDisplayedLinesEachEndedByCrLf) {
     // A line wrapped at a blank keeps the blank.
     EXPECT_EQ((*dialog)->GetLine(TextField, 0, 0).back(), ' ');
 
-    click(*dialog, 102);
+    click(*dialog, SaveButton);
     EXPECT_EQ(storedText(), lines);
     EXPECT_EQ((*dialog)->GetDlgItemText(TextField), typed) << "the field keeps the text as typed";
 
     // The stored text ends with a line break, so the field shows an empty last line and saving
     // again adds one more.
-    (*dialog)->ClickButton(106);
+    (*dialog)->ClickButton(CloseButton);
     auto reopened = open();
     EXPECT_EQ((*reopened)->GetDlgItemText(TextField), lines);
-    click(*reopened, 102);
+    click(*reopened, SaveButton);
     EXPECT_EQ(storedText(), lines + "\r\n");
 }
 
@@ -237,17 +236,17 @@ TEST_F(DiaryEditorTest, JoiningTurnsWrappedLinesBackIntoParagraphs) {
     auto dialog = open();
     std::string paragraph = platform::ansi(LongParagraph);
     (*dialog)->TypeText(TextField, paragraph + "\r\n\r\nZweiter Absatz");
-    click(*dialog, 102);
-    (*dialog)->ClickButton(106);
+    click(*dialog, SaveButton);
+    (*dialog)->ClickButton(CloseButton);
 
     auto reopened = open();
     ASSERT_GE((*reopened)->GetLineCount(TextField), 5);
-    click(*reopened, 109);
+    click(*reopened, JoinButton);
     // Every empty line became one line break, every other line end is gone.
     EXPECT_EQ((*reopened)->GetDlgItemText(TextField), paragraph + "\r\nZweiter Absatz\r\n");
     // Joining is a change: closing asks.
     QueueMessageBoxAnswer(platform::IDNO);
-    click(*reopened, 106);
+    click(*reopened, CloseButton);
     EXPECT_EQ(shownTexts(), std::vector<std::string>{text(804)});
 }
 
@@ -264,7 +263,7 @@ TEST_F(DiaryEditorTest, ADisplayedLineLongerThanAStoredLineIsStoredWhole) {
     (*dialog)->TypeText(TextField, typed);
     ASSERT_GT((*dialog)->GetLine(TextField, 0, 0).size(), 128u) << "precondition: a tiny font gives long lines";
 
-    click(*dialog, 102);
+    click(*dialog, SaveButton);
     std::string stored = *storedText();
     std::string withoutBreaks;
     size_t lineStart = 0;
@@ -281,14 +280,14 @@ TEST_F(DiaryEditorTest, ASaveThatCannotChangeTheMonthFileKeepsTheTextUnsaved) {
     std::filesystem::create_directory(DiaryFileName); // a month file that cannot be replaced
     auto dialog = open();
     (*dialog)->TypeText(TextField, "Wichtig");
-    click(*dialog, 102);
+    click(*dialog, SaveButton);
     ASSERT_EQ(ShownMessageBoxes().size(), 1u);
     EXPECT_EQ(ShownMessageBoxes()[0].caption, NoticeCaption);
 
     // Still unsaved: closing asks, and a "Ja" that cannot save leaves the dialog open with the text.
     platform::testing::Reset();
     QueueMessageBoxAnswer(platform::IDYES);
-    click(*dialog, 106);
+    click(*dialog, CloseButton);
     EXPECT_EQ(shownTexts().front(), text(804));
     EXPECT_FALSE(dialog->ended());
     EXPECT_EQ((*dialog)->GetDlgItemText(TextField), "Wichtig");
@@ -303,9 +302,9 @@ TEST_F(DiaryEditorTest, DayButtonsAskBeforeLeavingChangesAndLoadTheNewDay) {
         DayDate next;
     };
     const Case cases[] = {
-        {104, {31, 12, 125}, {1, 1, 126}},
-        {105, {1, 3, 124}, {29, 2, 124}},
-        {129, {5, 3, 94}, {16, 12, 126}},
+        {NextDayButton, {31, 12, 125}, {1, 1, 126}},
+        {PreviousDayButton, {1, 3, 124}, {29, 2, 124}},
+        {TodayButton, {5, 3, 94}, {16, 12, 126}},
     };
     for (const auto& c : cases) {
         for (int answer : {platform::IDYES, platform::IDNO}) {
@@ -329,7 +328,7 @@ TEST_F(DiaryEditorTest, DayButtonsAskBeforeLeavingChangesAndLoadTheNewDay) {
                                                                        : std::nullopt);
             // The new day's text is unchanged: moving on asks nothing.
             platform::testing::Reset();
-            click(*dialog, 105);
+            click(*dialog, PreviousDayButton);
             EXPECT_TRUE(ShownMessageBoxes().empty());
             for (const auto& file : std::filesystem::directory_iterator(dir.path())) std::filesystem::remove(file);
         }
@@ -339,23 +338,24 @@ TEST_F(DiaryEditorTest, DayButtonsAskBeforeLeavingChangesAndLoadTheNewDay) {
 TEST_F(DiaryEditorTest, ChoosingADayRunsTheDayDialogAsFunction406) {
     InstallStubDialogs({"ZEITRAUM"});
     auto dialog = open();
-    click(*dialog, 111);
+    click(*dialog, ChooseDayButton);
     ASSERT_EQ(StubRuns().size(), 1u);
     EXPECT_EQ(StubRuns()[0].name, "ZEITRAUM");
-    EXPECT_EQ(StubRuns()[0].printKind, 406);
-    EXPECT_EQ(CurrentPrintKind, 101);
+    EXPECT_EQ(StubRuns()[0].printKind, PrintKind::ChooseDay);
+    EXPECT_EQ(CurrentPrintKind, PrintKind::DiaryEntry);
     RemoveStubDialogs();
 
     // With the real day dialog the chosen day's text is shown.
     storeText({5, 3, 94}, "Damals\r\n");
     platform::testing::QueueDialogScript("ZEITRAUM", [](platform::Window& day) {
-        for (int id : {104, 105, 106}) day.SetDlgItemText(id, "");
-        day.TypeText(104, "5");
-        day.TypeText(105, "3");
-        day.TypeText(106, "94");
-        day.ClickButton(1);
+        for (int id : {DayDialogControl::DayField, DayDialogControl::MonthField, DayDialogControl::YearField})
+            day.SetDlgItemText(id, "");
+        day.TypeText(DayDialogControl::DayField, "5");
+        day.TypeText(DayDialogControl::MonthField, "3");
+        day.TypeText(DayDialogControl::YearField, "94");
+        day.ClickButton(DayDialogControl::SetButton);
     });
-    click(*dialog, 111);
+    click(*dialog, ChooseDayButton);
     EXPECT_EQ(CurrentDay.day, 5);
     EXPECT_EQ(CurrentDay.year, 94);
     EXPECT_EQ((*dialog)->GetDlgItemText(TextField), "Damals\r\n");
@@ -364,7 +364,7 @@ TEST_F(DiaryEditorTest, ChoosingADayRunsTheDayDialogAsFunction406) {
 
 TEST_F(DiaryEditorTest, ClosingAsksForUnsavedChangesAndEndsWithZero) {
     // "&Zurück", Cancel (Escape) and the close box all close the same way.
-    for (int way : {106, 2, -1}) {
+    for (int way : {int(CloseButton), int(platform::IDCANCEL), -1}) {
         for (int answer : {platform::IDYES, platform::IDNO}) {
             SCOPED_TRACE(testing::Message() << "way " << way << " answer " << answer);
             std::filesystem::remove(DiaryFileName);
@@ -375,7 +375,7 @@ TEST_F(DiaryEditorTest, ClosingAsksForUnsavedChangesAndEndsWithZero) {
                 platform::Message close{platform::MessageKind::Close};
                 TBTEXTMSGPROC(dialog->window(), close);
                 platform::ProcessEvents();
-            } else if (way == 2) {
+            } else if (way == platform::IDCANCEL) {
                 (*dialog)->PressKey({platform::VK_ESCAPE});
                 platform::ProcessEvents();
             } else {
@@ -383,13 +383,13 @@ TEST_F(DiaryEditorTest, ClosingAsksForUnsavedChangesAndEndsWithZero) {
             }
             ASSERT_TRUE(dialog->ended());
             EXPECT_EQ(dialog->endCode(), 0);
-            EXPECT_EQ(CurrentPrintKind, 0);
+            EXPECT_EQ(CurrentPrintKind, PrintKind::None);
             EXPECT_EQ(shownTexts().front(), text(804));
             EXPECT_EQ(storedText(), answer == platform::IDYES ? std::optional<std::string>("Neu\r\n") : std::nullopt);
         }
     }
     auto unchanged = open();
-    click(*unchanged, 106);
+    click(*unchanged, CloseButton);
     EXPECT_TRUE(unchanged->ended());
     EXPECT_TRUE(ShownMessageBoxes().empty());
 }
@@ -400,7 +400,7 @@ TEST_F(DiaryEditorTest, DeletingAsksAndConfirmsOrReportsThatNothingWasDeleted) {
     storeText(CurrentDay, "Weg damit\r\n");
     auto dialog = open();
     QueueMessageBoxAnswer(platform::IDNO);
-    click(*dialog, 103);
+    click(*dialog, DeleteButton);
     EXPECT_EQ(shownTexts(), (std::vector<std::string>{text(802), text(803)}));
     EXPECT_EQ(storedText(), "Weg damit\r\n");
     EXPECT_EQ((*dialog)->GetDlgItemText(TextField), "Weg damit\r\n");
@@ -409,12 +409,12 @@ TEST_F(DiaryEditorTest, DeletingAsksAndConfirmsOrReportsThatNothingWasDeleted) {
     SetDisplayOption(settings::ShowConfirmations, false);
     platform::testing::Reset();
     QueueMessageBoxAnswer(platform::IDNO);
-    click(*dialog, 103);
+    click(*dialog, DeleteButton);
     EXPECT_EQ(shownTexts(), (std::vector<std::string>{text(802), text(803)}));
 
     platform::testing::Reset();
     QueueMessageBoxAnswer(platform::IDYES);
-    click(*dialog, 103);
+    click(*dialog, DeleteButton);
     EXPECT_EQ(shownTexts(), std::vector<std::string>{text(802)});
     EXPECT_EQ(storedText(), std::nullopt);
     EXPECT_EQ((*dialog)->GetDlgItemText(TextField), "");
@@ -424,11 +424,11 @@ TEST_F(DiaryEditorTest, DeletingAsksAndConfirmsOrReportsThatNothingWasDeleted) {
     storeText(CurrentDay, "Noch einmal\r\n");
     platform::testing::Reset();
     QueueMessageBoxAnswer(platform::IDYES);
-    click(*dialog, 103);
+    click(*dialog, DeleteButton);
     EXPECT_EQ(shownTexts(), (std::vector<std::string>{text(802), text(302)}));
     // Deleting is not a change of the text: closing asks nothing.
     platform::testing::Reset();
-    click(*dialog, 106);
+    click(*dialog, CloseButton);
     EXPECT_TRUE(ShownMessageBoxes().empty());
 }
 
@@ -436,8 +436,8 @@ TEST_F(DiaryEditorTest, PrintingRunsTheJobAndTheSelectionIsRememberedAcrossOpeni
     auto dialog = open();
     (*dialog)->TypeText(TextField, "Zeile eins\r\nZeile zwei");
     (*dialog)->SetSel(TextField, 6, 10);
-    click(*dialog, 107);
-    EXPECT_EQ(PrintJobLog(), std::vector<int16_t>{101});
+    click(*dialog, PrintButton);
+    EXPECT_EQ(PrintJobLog(), std::vector<int16_t>{PrintKind::DiaryEntry});
     EXPECT_EQ((*dialog)->GetSel(TextField), (std::pair<int, int>{6, 10}));
     EXPECT_EQ(RememberedSelection.start, 6);
     EXPECT_EQ(RememberedSelection.end, 10);
@@ -445,17 +445,17 @@ TEST_F(DiaryEditorTest, PrintingRunsTheJobAndTheSelectionIsRememberedAcrossOpeni
     // After a change of day the caret stands at the remembered place again, and so it does in the
     // next opening of the editor.
     storeText({17, 12, 126}, "Am Tag danach kommt mehr Text\r\n");
-    click(*dialog, 104);
+    click(*dialog, NextDayButton);
     EXPECT_EQ((*dialog)->GetSel(TextField), (std::pair<int, int>{6, 10}));
     QueueMessageBoxAnswer(platform::IDNO);
-    click(*dialog, 106);
+    click(*dialog, CloseButton);
     auto again = open();
     EXPECT_EQ((*again)->GetSel(TextField), (std::pair<int, int>{6, 10}));
 }
 
 TEST_F(DiaryEditorTest, HelpOpensContext101) {
     auto dialog = open();
-    click(*dialog, 112);
+    click(*dialog, HelpButton);
     ASSERT_EQ(platform::testing::HelpRequests().size(), 1u);
     EXPECT_EQ(platform::testing::HelpRequests()[0].data, 101u);
 }
@@ -467,18 +467,18 @@ TEST_F(DiaryEditorTest, SearchFindsTheFirstMatchThenWalksOnLineByLine) {
     (*dialog)->TypeText(TextField, "Ein Tag\r\nTag und Tag\r\nkein tag\r\nletzter Tag");
     (*dialog)->SetDlgItemText(SearchField, "Tag");
     (*dialog)->SetSel(TextField, 30, 30);
-    click(*dialog, 118);
+    click(*dialog, SearchButton);
     EXPECT_EQ((*dialog)->GetSel(TextField), (std::pair<int, int>{4, 7}));
     EXPECT_EQ((*dialog)->GetFocus(), TextField);
-    click(*dialog, 119); // the next line: its first "Tag"
+    click(*dialog, SearchOnwardButton); // the next line: its first "Tag"
     EXPECT_EQ((*dialog)->GetSel(TextField), (std::pair<int, int>{9, 12}));
-    click(*dialog, 119); // the second "Tag" of that line is skipped, "tag" is not "Tag"
+    click(*dialog, SearchOnwardButton); // the second "Tag" of that line is skipped, "tag" is not "Tag"
     EXPECT_EQ((*dialog)->GetSel(TextField), (std::pair<int, int>{40, 43}));
-    click(*dialog, 119); // the caret is on the last line: nothing more
+    click(*dialog, SearchOnwardButton); // the caret is on the last line: nothing more
     EXPECT_EQ((*dialog)->GetSel(TextField), (std::pair<int, int>{40, 43}));
 
     (*dialog)->SetDlgItemText(SearchField, "fehlt");
-    click(*dialog, 118);
+    click(*dialog, SearchButton);
     EXPECT_EQ((*dialog)->GetSel(TextField), (std::pair<int, int>{40, 43}));
     EXPECT_TRUE(ShownMessageBoxes().empty());
 }
@@ -486,7 +486,7 @@ TEST_F(DiaryEditorTest, SearchFindsTheFirstMatchThenWalksOnLineByLine) {
 TEST_F(DiaryEditorTest, SearchWithoutTextAsksForIt) {
     SetDisplayOption(settings::ShowConfirmations, false);
     auto dialog = open();
-    for (int button : {118, 119}) {
+    for (int button : {SearchButton, SearchOnwardButton}) {
         platform::testing::Reset();
         click(*dialog, button);
         EXPECT_EQ(shownTexts(), std::vector<std::string>{text(304)});
@@ -499,33 +499,33 @@ TEST_F(DiaryEditorTest, CopyInsertDeleteUndoAndCaretButtons) {
     auto dialog = open();
     (*dialog)->TypeText(TextField, "Hallo Welt");
     (*dialog)->SetSel(TextField, 0, 0);
-    click(*dialog, 122); // nothing copied yet: inserts nothing
+    click(*dialog, InsertButton); // nothing copied yet: inserts nothing
     EXPECT_EQ((*dialog)->GetDlgItemText(TextField), "Hallo Welt");
 
     (*dialog)->SetSel(TextField, 0, 6);
-    click(*dialog, 121);
+    click(*dialog, CopyButton);
     EXPECT_STREQ(CopyBuffer.get(), "Hallo ");
-    click(*dialog, 124); // ">>"
+    click(*dialog, EndButton); // ">>"
     EXPECT_EQ((*dialog)->GetSel(TextField), (std::pair<int, int>{10, 10}));
-    click(*dialog, 122);
+    click(*dialog, InsertButton);
     EXPECT_EQ((*dialog)->GetDlgItemText(TextField), "Hallo WeltHallo ");
     (*dialog)->SetSel(TextField, 5, 10);
-    click(*dialog, 126);
+    click(*dialog, DeleteSelectionButton);
     EXPECT_EQ((*dialog)->GetDlgItemText(TextField), "HalloHallo ");
-    click(*dialog, 127); // undo the deletion
+    click(*dialog, UndoButton); // undo the deletion
     EXPECT_EQ((*dialog)->GetDlgItemText(TextField), "Hallo WeltHallo ");
-    click(*dialog, 125); // "<<"
+    click(*dialog, StartButton); // "<<"
     EXPECT_EQ((*dialog)->GetSel(TextField), (std::pair<int, int>{0, 0}));
     EXPECT_EQ((*dialog)->GetFocus(), TextField);
 
     // The copy buffer survives into the next opening; inserting there is a change.
     QueueMessageBoxAnswer(platform::IDNO);
-    click(*dialog, 106);
+    click(*dialog, CloseButton);
     auto again = open();
-    click(*again, 122);
+    click(*again, InsertButton);
     EXPECT_EQ((*again)->GetDlgItemText(TextField), "Hallo ");
     QueueMessageBoxAnswer(platform::IDNO);
-    click(*again, 106);
+    click(*again, CloseButton);
     EXPECT_EQ(shownTexts(), std::vector<std::string>{text(804)});
 }
 
@@ -548,9 +548,9 @@ TEST_F(DiaryEditorTest, EnterBreaksTheLineAtTheCaretAndTheFieldHoldsAtMost10000C
     replaceText(*dialog, std::string(10005, 'x'));
     EXPECT_EQ((*dialog)->GetTextLength(TextField), 10000);
     (*dialog)->SetSel(TextField, 0, 1);
-    click(*dialog, 121);
+    click(*dialog, CopyButton);
     (*dialog)->SetSel(TextField, 100, 100);
-    click(*dialog, 122); // the limit holds for inserted copies too
+    click(*dialog, InsertButton); // the limit holds for inserted copies too
     EXPECT_EQ((*dialog)->GetTextLength(TextField), 10000);
 }
 
@@ -564,7 +564,7 @@ TEST_F(DiaryEditorTest, ImportTakesFilesUpTo10000BytesAndReturnsToTheProgramDire
     elsewhere.write("ZUGROSS.TXT", std::string(10001, 'b'));
     auto dialog = open();
     (*dialog)->TypeText(TextField, "Vorher");
-    click(*dialog, 102);
+    click(*dialog, SaveButton);
 
     struct Case {
         std::string file;
@@ -584,14 +584,14 @@ TEST_F(DiaryEditorTest, ImportTakesFilesUpTo10000BytesAndReturnsToTheProgramDire
         ImportPath = elsewhere.path() + "/" + c.file;
         QueueStubEnd("DATWAHL", c.dialogEnd);
         elsewhere.enter(); // as the file dialog may leave it
-        click(*dialog, 130);
+        click(*dialog, ImportButton);
         EXPECT_EQ(std::filesystem::current_path(), std::filesystem::path(dir.path()));
         EXPECT_EQ((*dialog)->GetDlgItemText(TextField), c.expectedText);
         EXPECT_EQ(shownTexts(), c.messages);
     }
     // The import itself is no change: closing asks nothing, the stored text stays.
     platform::testing::Reset();
-    click(*dialog, 106);
+    click(*dialog, CloseButton);
     EXPECT_TRUE(ShownMessageBoxes().empty());
     EXPECT_EQ(storedText(), "Vorher\r\n");
 }
@@ -601,7 +601,7 @@ TEST_F(DiaryEditorTest, ImportAsksBeforeReplacingChanges) {
     auto dialog = open();
     (*dialog)->TypeText(TextField, "Ungesichert");
     QueueMessageBoxAnswer(platform::IDYES);
-    click(*dialog, 130);
+    click(*dialog, ImportButton);
     EXPECT_EQ(shownTexts(), (std::vector<std::string>{text(804), text(301)}));
     EXPECT_EQ(storedText(), "Ungesichert\r\n");
     EXPECT_EQ(StubRuns().size(), 1u);
@@ -639,8 +639,8 @@ TEST_F(DiaryEditorTest, ChoosingFacesSizesAndStylesChangesTheDiaryFont) {
         int offset;
         int on, off;
     };
-    for (Box box : {Box{132, settings::DiaryFont + 44, 700, 400}, Box{133, settings::DiaryFont + 46, 1, 0},
-                    Box{134, settings::DiaryFont + 48, 1, 0}}) {
+    for (Box box : {Box{BoldBox, settings::DiaryFont + 44, 700, 400}, Box{ItalicBox, settings::DiaryFont + 46, 1, 0},
+                    Box{UnderlineBox, settings::DiaryFont + 48, 1, 0}}) {
         click(*dialog, box.id);
         EXPECT_EQ(ReadSettingInt(box.offset), box.on);
         click(*dialog, box.id);
@@ -655,8 +655,8 @@ TEST_F(DiaryEditorTest, StoringTheFontWritesItIntoTheProgramFileAndLeavesTextCha
     ProgramFilePath = programFile;
     auto dialog = open();
     (*dialog)->TypeText(TextField, "Ungesichert");
-    click(*dialog, 133); // italic
-    click(*dialog, 115);
+    click(*dialog, ItalicBox); // italic
+    click(*dialog, StoreFontButton);
     EXPECT_EQ(shownTexts(), std::vector<std::string>{text(308)});
     // The record as it is in memory now (italic) stands in the file.
     std::ifstream in(programFile, std::ios::binary);
@@ -667,20 +667,20 @@ TEST_F(DiaryEditorTest, StoringTheFontWritesItIntoTheProgramFileAndLeavesTextCha
 
     SetDisplayOption(settings::ShowConfirmations, false);
     platform::testing::Reset();
-    click(*dialog, 115);
+    click(*dialog, StoreFontButton);
     EXPECT_TRUE(ShownMessageBoxes().empty());
 
     // A program file that cannot be written: 905 and no confirmation; the font stays for the run.
     SetDisplayOption(settings::ShowConfirmations, true);
     ProgramFilePath = "/nonexistent/kolibant";
-    click(*dialog, 134);
+    click(*dialog, UnderlineBox);
     platform::testing::Reset();
-    click(*dialog, 115);
+    click(*dialog, StoreFontButton);
     EXPECT_EQ(shownTexts(), std::vector<std::string>{text(905)});
     EXPECT_EQ(ReadSettingInt(settings::DiaryFont + 48), 1);
     platform::testing::Reset();
     QueueMessageBoxAnswer(platform::IDNO);
-    click(*dialog, 104);
+    click(*dialog, NextDayButton);
     EXPECT_EQ(shownTexts(), std::vector<std::string>{text(804)});
 }
 
@@ -711,14 +711,17 @@ TEST_F(DiaryEditorTest, PaintDrawsTheFrameTheBandAndTheDate) {
 }
 
 TEST_F(DiaryEditorTest, KeyHelpCoversTheTextAndDisablesEverythingUntilItEnds) {
-    const int disabled[] = {132, 133, 134, 124, 125, 102, 103, 104, 105, 107, 108, 114, 111,
-                            109, 129, 130, 115, 112, 101, 118, 119, 121, 122, 126, 127, 120};
+    const int disabled[] = {
+        BoldBox, ItalicBox, UnderlineBox, EndButton, StartButton, SaveButton, DeleteButton, NextDayButton,
+        PreviousDayButton, PrintButton, FaceList, SizeList, ChooseDayButton, JoinButton, TodayButton, ImportButton,
+        StoreFontButton, HelpButton, TextField, SearchButton, SearchOnwardButton, CopyButton, InsertButton,
+        DeleteSelectionButton, UndoButton, SearchField};
     auto dialog = open();
     (*dialog)->TypeText(TextField, "Text");
     click(*dialog, KeyHelpButton);
     EXPECT_EQ((*dialog)->GetDlgItemText(KeyHelpButton), "AUS");
     for (int id : disabled) EXPECT_FALSE((*dialog)->IsWindowEnabled(id)) << id;
-    EXPECT_TRUE((*dialog)->IsWindowEnabled(106));
+    EXPECT_TRUE((*dialog)->IsWindowEnabled(CloseButton));
 
     auto drawn = platform::testing::OverlayPrimitives(dialog->window());
     ASSERT_EQ(drawn.size(), 32u);
@@ -751,9 +754,9 @@ TEST_F(DiaryEditorTest, KeyHelpCoversTheTextAndDisablesEverythingUntilItEnds) {
     EXPECT_EQ((*dialog)->GetDlgItemText(KeyHelpButton), "?");
     for (int id : disabled) EXPECT_TRUE((*dialog)->IsWindowEnabled(id)) << id; // the size list too
     EXPECT_TRUE(platform::testing::OverlayPrimitives(dialog->window()).empty());
-    click(*dialog, 124);
+    click(*dialog, EndButton);
     EXPECT_EQ((*dialog)->GetSel(TextField), (std::pair<int, int>{4, 4}));
-    click(*dialog, 125);
+    click(*dialog, StartButton);
     EXPECT_EQ((*dialog)->GetSel(TextField), (std::pair<int, int>{0, 0}));
 }
 

@@ -15,6 +15,9 @@
 #include "printing/PrintJob.h"
 #include "storage/Calendar.h"
 #include "shell/MainWindow.h"
+#include "resources/controls/AddressSearchControls.h"
+#include "resources/controls/EntryListControls.h"
+#include "resources/controls/SearchTextControls.h"
 
 using platform::ansi;
 using platform::testing::OpenDialog;
@@ -22,6 +25,8 @@ using platform::testing::QueueDialogScript;
 using platform::testing::ShownMessageBoxes;
 
 namespace {
+
+using namespace EntryListControl;
 
 TEST(FormatTwoDecimals, WritesTwoDecimalsCuttingFurtherOnes) {
     struct Case {
@@ -99,7 +104,7 @@ TEST_F(EntryListTest, DiaryLinesComeInDateOrderWithCountPreviewAndSummary) {
     writeThreeDiaryEntries();
     std::string longText(250, 'x');
     writeDiary(20, 12, 2026, longText);
-    auto list = openList(101);
+    auto list = openList(PrintKind::DiaryEntry);
     auto& dialog = list->window();
     EXPECT_EQ(dialog.GetCaption(), ansi("Liste aller Tagebuch-Einträge..."));
     const std::vector<std::string> expected = {
@@ -108,42 +113,42 @@ TEST_F(EntryListTest, DiaryLinesComeInDateOrderWithCountPreviewAndSummary) {
         "2026/12/16\tMittwoch\t36\tHeute war ein guter Tag.  Zweite Zeile  ",
         "2026/12/20\tSonntag\t250\t" + std::string(95, 'x'),
     };
-    EXPECT_EQ(lines(dialog, 102), expected);
-    EXPECT_EQ(dialog.ListGetCurSel(102), 0);
+    EXPECT_EQ(lines(dialog, EntryListBox), expected);
+    EXPECT_EQ(dialog.ListGetCurSel(EntryListBox), 0);
     EXPECT_EQ(EntryListSummary(), ansi("Einträge: 4   -   Gesamt-Zeichen: 313   -   Mittel: 78.25"));
-    EXPECT_TRUE(dialog.IsWindowEnabled(105));
-    EXPECT_TRUE(dialog.IsWindowEnabled(123));
-    EXPECT_FALSE(dialog.IsWindowVisible(107));
+    EXPECT_TRUE(dialog.IsWindowEnabled(PreviewButton));
+    EXPECT_TRUE(dialog.IsWindowEnabled(SearchButton));
+    EXPECT_FALSE(dialog.IsWindowVisible(PreviewField));
 }
 
 TEST_F(EntryListTest, PointsLinesShowTotalSingleValuesAndMean) {
     writePoints(16, 12, 2026, {1, 2, 3, 4, 5, 6, 7, 8, 9, 9});
     writePoints(3, 11, 1999, {1, 1, 1, 1, 1, 1, 1, 1, 1, 2});
-    auto list = openList(201);
+    auto list = openList(PrintKind::PointsEntry);
     auto& dialog = list->window();
     EXPECT_EQ(dialog.GetCaption(), ansi("Liste aller Punkteskala-Einträge..."));
     const std::vector<std::string> expected = {
         "1999/11/03\tMittwoch\t11\t1 - 1 - 1 - 1 - 1 - 1 - 1 - 1 - 1 - 2 - \t1.10",
         "2026/12/16\tMittwoch\t54\t1 - 2 - 3 - 4 - 5 - 6 - 7 - 8 - 9 - 9 - \t5.40",
     };
-    EXPECT_EQ(lines(dialog, 102), expected);
+    EXPECT_EQ(lines(dialog, EntryListBox), expected);
     EXPECT_EQ(EntryListSummary(), "Eintr\xE4ge: 2   -   Gesamt-Punkte: 65   -   Mittel: 32.50");
-    EXPECT_FALSE(dialog.IsWindowEnabled(105));
-    EXPECT_FALSE(dialog.IsWindowEnabled(123));
+    EXPECT_FALSE(dialog.IsWindowEnabled(PreviewButton));
+    EXPECT_FALSE(dialog.IsWindowEnabled(SearchButton));
 }
 
 TEST_F(EntryListTest, MonthFilesWithoutEntriesGiveAnEmptyListWhereNothingOpens) {
     directory.write("DI0394.DI", "");
     directory.write("DI12126.DI", "");
     InstallStubDialogs({"TBTEXT"});
-    auto list = openList(101);
+    auto list = openList(PrintKind::DiaryEntry);
     auto& dialog = list->window();
-    EXPECT_EQ(dialog.ListGetCount(102), 0);
+    EXPECT_EQ(dialog.ListGetCount(EntryListBox), 0);
     EXPECT_EQ(EntryListSummary(), ansi("Einträge: 0   -   Gesamt-Zeichen: 0"));
     DayDate before = CurrentDay;
-    dialog.ClickButton(105);
-    dialog.ClickButton(103);
-    EXPECT_FALSE(dialog.IsWindowVisible(107));
+    dialog.ClickButton(PreviewButton);
+    dialog.ClickButton(EditButton);
+    EXPECT_FALSE(dialog.IsWindowVisible(PreviewField));
     EXPECT_TRUE(StubRuns().empty());
     EXPECT_EQ(CurrentDay.day, before.day);
     EXPECT_FALSE(list->ended());
@@ -151,32 +156,32 @@ TEST_F(EntryListTest, MonthFilesWithoutEntriesGiveAnEmptyListWhereNothingOpens) 
 
 TEST_F(EntryListTest, PreviewShowsTheSelectedTextAndLocksTheListUntilHidden) {
     writeThreeDiaryEntries();
-    auto list = openList(101);
+    auto list = openList(PrintKind::DiaryEntry);
     auto& dialog = list->window();
-    dialog.ListSelectAsUser(102, 2);
-    dialog.ClickButton(105);
-    EXPECT_TRUE(dialog.IsWindowVisible(107));
-    EXPECT_EQ(dialog.GetDlgItemText(107), "Heute war ein guter Tag.\r\nZweite Zeile\r\n");
-    EXPECT_EQ(dialog.GetDlgItemText(105), "Ausblenden");
+    dialog.ListSelectAsUser(EntryListBox, 2);
+    dialog.ClickButton(PreviewButton);
+    EXPECT_TRUE(dialog.IsWindowVisible(PreviewField));
+    EXPECT_EQ(dialog.GetDlgItemText(PreviewField), "Heute war ein guter Tag.\r\nZweite Zeile\r\n");
+    EXPECT_EQ(dialog.GetDlgItemText(PreviewButton), "Ausblenden");
     EXPECT_EQ(CurrentDay.day, 16);
     EXPECT_EQ(CurrentDay.month, 12);
     EXPECT_EQ(CurrentDay.year, 126);
-    for (int id : {102, 103, 106, 111, 104, 123}) EXPECT_FALSE(dialog.IsWindowEnabled(id)) << id;
-    EXPECT_TRUE(dialog.IsWindowEnabled(105));
+    for (int id : {EntryListBox, EditButton, PrintButton, HelpButton, BackButton, SearchButton}) EXPECT_FALSE(dialog.IsWindowEnabled(id)) << id;
+    EXPECT_TRUE(dialog.IsWindowEnabled(PreviewButton));
 
-    dialog.ClickButton(105);
-    EXPECT_FALSE(dialog.IsWindowVisible(107));
-    EXPECT_EQ(dialog.GetDlgItemText(105), "Anzeigen");
-    for (int id : {102, 103, 106, 111, 104, 123}) EXPECT_TRUE(dialog.IsWindowEnabled(id)) << id;
+    dialog.ClickButton(PreviewButton);
+    EXPECT_FALSE(dialog.IsWindowVisible(PreviewField));
+    EXPECT_EQ(dialog.GetDlgItemText(PreviewButton), "Anzeigen");
+    for (int id : {EntryListBox, EditButton, PrintButton, HelpButton, BackButton, SearchButton}) EXPECT_TRUE(dialog.IsWindowEnabled(id)) << id;
 
     // Closed with Esc while a preview is shown: the next opening starts without it.
-    dialog.ClickButton(105);
+    dialog.ClickButton(PreviewButton);
     dialog.PressKey({platform::VK_ESCAPE});
     EXPECT_TRUE(list->ended());
-    auto again = openList(101);
-    EXPECT_FALSE(again->window().IsWindowVisible(107));
-    again->window().ClickButton(105);
-    EXPECT_EQ(again->window().GetDlgItemText(105), "Ausblenden");
+    auto again = openList(PrintKind::DiaryEntry);
+    EXPECT_FALSE(again->window().IsWindowVisible(PreviewField));
+    again->window().ClickButton(PreviewButton);
+    EXPECT_EQ(again->window().GetDlgItemText(PreviewButton), "Ausblenden");
 }
 
 // The editor stand-in deletes the day it was opened for.
@@ -184,7 +189,7 @@ intptr_t deletingEditor(platform::Window& dialog, const platform::Message& messa
     if (message.kind != platform::MessageKind::Init) return 0;
     StubRuns().push_back({"TBTEXT", CurrentPrintKind});
     deleteDiaryEntry();
-    CurrentPrintKind = 0;
+    CurrentPrintKind = PrintKind::None;
     dialog.EndDialog(0);
     return 1;
 }
@@ -193,28 +198,28 @@ TEST_F(EntryListTest, EditingRefillsTheListAndKeepsOrFallsBackInSelection) {
     writeThreeDiaryEntries();
     InstallStubDialogs({"TBTEXT"});
     SetDialogProcedure("TBTEXT", deletingEditor);
-    auto list = openList(101);
+    auto list = openList(PrintKind::DiaryEntry);
     auto& dialog = list->window();
 
-    dialog.ListSelectAsUser(102, 1);
-    dialog.ClickButton(103);
+    dialog.ListSelectAsUser(EntryListBox, 1);
+    dialog.ClickButton(EditButton);
     ASSERT_EQ(StubRuns().size(), 1u);
-    EXPECT_EQ(StubRuns()[0].printKind, 101);
+    EXPECT_EQ(StubRuns()[0].printKind, PrintKind::DiaryEntry);
     EXPECT_EQ(CurrentDay.day, 2);
     EXPECT_EQ(CurrentDay.month, 1);
-    EXPECT_EQ(CurrentPrintKind, 101);
-    EXPECT_EQ(dialog.ListGetCount(102), 2);
-    EXPECT_EQ(dialog.ListGetCurSel(102), 1);
-    EXPECT_EQ(dialog.ListGetText(102, 1).substr(0, 10), "2026/12/16");
+    EXPECT_EQ(CurrentPrintKind, PrintKind::DiaryEntry);
+    EXPECT_EQ(dialog.ListGetCount(EntryListBox), 2);
+    EXPECT_EQ(dialog.ListGetCurSel(EntryListBox), 1);
+    EXPECT_EQ(dialog.ListGetText(EntryListBox, 1).substr(0, 10), "2026/12/16");
     EXPECT_EQ(EntryListSummary(), ansi("Einträge: 2   -   Gesamt-Zeichen: 49   -   Mittel: 24.50"));
 
-    dialog.ClickButton(103);
-    EXPECT_EQ(dialog.ListGetCount(102), 1);
-    EXPECT_EQ(dialog.ListGetCurSel(102), 0);
+    dialog.ClickButton(EditButton);
+    EXPECT_EQ(dialog.ListGetCount(EntryListBox), 1);
+    EXPECT_EQ(dialog.ListGetCurSel(EntryListBox), 0);
 
     // The files stay when their last entry goes, so the list is empty but open.
-    dialog.ClickButton(103);
-    EXPECT_EQ(dialog.ListGetCount(102), 0);
+    dialog.ClickButton(EditButton);
+    EXPECT_EQ(dialog.ListGetCount(EntryListBox), 0);
     EXPECT_FALSE(list->ended());
 }
 
@@ -227,8 +232,8 @@ TEST_F(EntryListTest, NoMonthFileLeftAfterEditingEndsTheListWithItsMessage) {
         dialog.EndDialog(0);
         return 1;
     });
-    auto list = openList(101);
-    list->window().ClickButton(103);
+    auto list = openList(PrintKind::DiaryEntry);
+    list->window().ClickButton(EditButton);
     EXPECT_TRUE(list->ended());
     EXPECT_EQ(list->endCode(), 0);
     ASSERT_EQ(ShownMessageBoxes().size(), 1u);
@@ -240,26 +245,27 @@ TEST_F(EntryListTest, PointsEditingReadsTheDayAndKeepsTheListWithoutItsDialog) {
     writePoints(16, 12, 2026, {1, 2, 3, 4, 5, 6, 7, 8, 9, 9});
     writePoints(1, 12, 2026, {9, 9, 9, 9, 9, 9, 9, 9, 9, 9});
     CurrentDay = {3, 3, 90};
-    auto list = openList(201);
+    auto list = openList(PrintKind::PointsEntry);
     auto& dialog = list->window();
-    dialog.ListSelectAsUser(102, 1);
-    dialog.ClickButton(103);
+    dialog.ListSelectAsUser(EntryListBox, 1);
+    dialog.ClickButton(EditButton);
     EXPECT_EQ(CurrentDay.day, 16);
     EXPECT_EQ(CurrentPointsEntry[8], 9);
     EXPECT_EQ(CurrentPointsEntry[0], 1);
-    EXPECT_EQ(CurrentPrintKind, 201);
-    EXPECT_EQ(dialog.ListGetCount(102), 2);
-    EXPECT_EQ(dialog.ListGetCurSel(102), 1);
+    EXPECT_EQ(CurrentPrintKind, PrintKind::PointsEntry);
+    EXPECT_EQ(dialog.ListGetCount(EntryListBox), 2);
+    EXPECT_EQ(dialog.ListGetCurSel(EntryListBox), 1);
     EXPECT_FALSE(list->ended());
 }
 
 TEST_F(EntryListTest, PrintingUsesTheListPrintKindAndSetsTheListKindBack) {
     writeDiary(16, 12, 2026, "Text\r\n");
     writePoints(16, 12, 2026, {1, 2, 3, 4, 5, 6, 7, 8, 9, 9});
-    for (auto [kind, printKind] : {std::pair<int16_t, int16_t>{101, 105}, {201, 225}}) {
+    for (auto [kind, printKind] : {std::pair<int16_t, int16_t>{PrintKind::DiaryEntry, PrintKind::DiaryList},
+                                       {PrintKind::PointsEntry, PrintKind::PointsList}}) {
         PrintJobLog().clear();
         auto list = openList(kind);
-        list->window().ClickButton(106);
+        list->window().ClickButton(PrintButton);
         EXPECT_EQ(PrintJobLog(), std::vector<int16_t>{printKind});
         EXPECT_EQ(CurrentPrintKind, kind);
     }
@@ -271,20 +277,20 @@ TEST_F(EntryListTest, TextSearchListsMatchesIgnoringCaseOfAToZAndSelectsTheChose
     std::vector<std::string> found;
     std::string title;
     QueueDialogScript("STRSUCH", [](platform::Window& search) {
-        search.SetDlgItemText(103, "");
-        search.TypeText(103, "WeLt");
-        search.ClickButton(1);
+        search.SetDlgItemText(SearchTextControl::SearchField, "");
+        search.TypeText(SearchTextControl::SearchField, "WeLt");
+        search.ClickButton(SearchTextControl::SearchButton);
     });
     QueueDialogScript("ADRWAHL", [&](platform::Window& results) {
-        found = lines(results, 101);
-        EXPECT_EQ(CurrentPrintKind, 106);
-        EXPECT_EQ(results.ListGetCurSel(101), 0);
-        results.ListSelectAsUser(101, 1);
-        results.ClickButton(102);
+        found = lines(results, AddressSearchControl::MatchList);
+        EXPECT_EQ(CurrentPrintKind, PrintKind::DiaryTextSearch);
+        EXPECT_EQ(results.ListGetCurSel(AddressSearchControl::MatchList), 0);
+        results.ListSelectAsUser(AddressSearchControl::MatchList, 1);
+        results.ClickButton(AddressSearchControl::ChooseButton);
     });
-    auto list = openList(101);
+    auto list = openList(PrintKind::DiaryEntry);
     auto& dialog = list->window();
-    dialog.ClickButton(123);
+    dialog.ClickButton(SearchButton);
     EXPECT_EQ(SearchText, "welt");
     const std::vector<std::string> expected = {
         "2026/01/02,Freitag\twelt und gr\xFC\xDF" "e  ",
@@ -292,37 +298,37 @@ TEST_F(EntryListTest, TextSearchListsMatchesIgnoringCaseOfAToZAndSelectsTheChose
     };
     EXPECT_EQ(found, expected);
     EXPECT_EQ(TextBuffer, expected[1]);
-    EXPECT_EQ(dialog.ListGetCurSel(102), 3);
-    EXPECT_EQ(CurrentPrintKind, 101);
+    EXPECT_EQ(dialog.ListGetCurSel(EntryListBox), 3);
+    EXPECT_EQ(CurrentPrintKind, PrintKind::DiaryEntry);
     // The search visits every listed entry; the current day is the last one.
     EXPECT_EQ(CurrentDay.day, 20);
     EXPECT_EQ(CurrentDay.month, 12);
 
     // Umlauts keep their case: "grün" is not in "GRÜN"; nothing found leaves the selection alone.
-    dialog.ListSelectAsUser(102, 1);
+    dialog.ListSelectAsUser(EntryListBox, 1);
     QueueDialogScript("STRSUCH", [](platform::Window& search) {
-        search.SetDlgItemText(103, "gr\xFCn");
-        search.ClickButton(1);
+        search.SetDlgItemText(SearchTextControl::SearchField, "gr\xFCn");
+        search.ClickButton(SearchTextControl::SearchButton);
     });
     size_t runsBefore = platform::testing::DialogRuns().size();
-    dialog.ClickButton(123);
+    dialog.ClickButton(SearchButton);
     auto& runs = platform::testing::DialogRuns();
     ASSERT_EQ(runs.size(), runsBefore + 2);
     EXPECT_EQ(runs.back().name, "ADRWAHL");
     EXPECT_EQ(runs.back().endCode, 0);
-    EXPECT_EQ(dialog.ListGetCurSel(102), 1);
-    EXPECT_EQ(CurrentPrintKind, 101);
+    EXPECT_EQ(dialog.ListGetCurSel(EntryListBox), 1);
+    EXPECT_EQ(CurrentPrintKind, PrintKind::DiaryEntry);
 }
 
 TEST_F(EntryListTest, SearchResultTextIsCutToFiftyCharactersWithLineBreaksAsBlanks) {
     writeDiary(16, 12, 2026, "a\r\nb" + std::string(60, 'c') + "\r\n");
     SearchText = "b";
-    auto list = openList(101);
-    CurrentPrintKind = 106;
+    auto list = openList(PrintKind::DiaryEntry);
+    CurrentPrintKind = PrintKind::DiaryTextSearch;
     OpenDialog results("ADRWAHL", ADRWAHLMSGPROC, &list->window());
     ASSERT_FALSE(results.ended());
-    EXPECT_EQ(results->ListGetText(101, 0), "2026/12/16,Mittwoch\ta  b" + std::string(46, 'c'));
-    results->ClickButton(2);
+    EXPECT_EQ(results->ListGetText(AddressSearchControl::MatchList, 0), "2026/12/16,Mittwoch\ta  b" + std::string(46, 'c'));
+    results->ClickButton(AddressSearchControl::BackButton);
     EXPECT_TRUE(results.ended());
     EXPECT_EQ(results.endCode(), 0);
 }
@@ -330,8 +336,8 @@ TEST_F(EntryListTest, SearchResultTextIsCutToFiftyCharactersWithLineBreaksAsBlan
 TEST_F(EntryListTest, SearchResultListEndsAtOnceInTheAddressModes) {
     writeDiary(16, 12, 2026, "Text\r\n");
     SearchText = "text";
-    auto list = openList(101);
-    for (int16_t kind : {505, 511, 0}) {
+    auto list = openList(PrintKind::DiaryEntry);
+    for (int16_t kind : {PrintKind::AddressTextSearch, PrintKind::AddressLetterSearch, PrintKind::None}) {
         CurrentPrintKind = kind;
         OpenDialog results("ADRWAHL", ADRWAHLMSGPROC, &list->window());
         EXPECT_TRUE(results.ended()) << kind;
@@ -346,17 +352,17 @@ TEST_F(EntryListTest, Screenshots) {
     std::filesystem::create_directories(LORIMAK_SCREENSHOT_DIR);
     const std::string dir = LORIMAK_SCREENSHOT_DIR;
     {
-        auto list = openList(101);
+        auto list = openList(PrintKind::DiaryEntry);
         EXPECT_TRUE(list->window().RenderToPng(dir + "/tbliste-diary.png"));
-        list->window().ClickButton(105);
+        list->window().ClickButton(PreviewButton);
         EXPECT_TRUE(list->window().RenderToPng(dir + "/tbliste-preview.png"));
-        list->window().ClickButton(105);
+        list->window().ClickButton(PreviewButton);
         SearchText = "tag";
-        CurrentPrintKind = 106;
+        CurrentPrintKind = PrintKind::DiaryTextSearch;
         OpenDialog results("ADRWAHL", ADRWAHLMSGPROC, &list->window());
         EXPECT_TRUE(results->RenderToPng(dir + "/adrwahl-diary.png"));
     }
-    auto points = openList(201);
+    auto points = openList(PrintKind::PointsEntry);
     EXPECT_TRUE(points->window().RenderToPng(dir + "/tbliste-points.png"));
 }
 

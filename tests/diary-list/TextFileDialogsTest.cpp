@@ -11,12 +11,16 @@
 #include "platform/Ansi.h"
 #include "platform/DosDirectory.h"
 #include "shell/MainWindow.h"
+#include "resources/controls/FileDialogControls.h"
+#include "resources/controls/SearchTextControls.h"
 
 using platform::testing::OpenDialog;
 using platform::testing::ShownMessageBoxes;
 namespace fs = std::filesystem;
 
 namespace {
+
+using namespace FileDialogControl;
 
 // Drives of the test: C: a home directory with the program in C:\PROG, A: a floppy stand-in,
 // B: a floppy stand-in whose directory is missing.
@@ -66,8 +70,8 @@ protected:
         return int(it - all.begin());
     }
     void choose(OpenDialog& dialog, const std::string& file) {
-        dialog->ComboSelectAsUser(101, indexOf(dialog.window(), 101, true, file));
-        dialog->ClickButton(106);
+        dialog->ComboSelectAsUser(FileCombo, indexOf(dialog.window(), FileCombo, true, file));
+        dialog->ClickButton(ChooseButton);
     }
 
     TempDir directory;
@@ -78,10 +82,10 @@ protected:
 TEST_F(FileDialogTest, StartsInTheRootOfTheCurrentDriveWithFilesDirectoriesAndDrives) {
     OpenDialog dialog("DATWAHL", DATWAHLMSGPROC, &DiaryMainWindow());
     EXPECT_EQ(dialog->GetCaption(), platform::ansi("Text-Datei auswählen..."));
-    EXPECT_EQ(entries(dialog.window(), 101, true), (std::vector<std::string>{"[PROG]", "[SUB]", "README.TXT"}));
-    EXPECT_EQ(dialog->ComboGetCurSel(101), 0);
-    EXPECT_EQ(dialog->GetDlgItemText(108), "C:\\");
-    EXPECT_EQ(entries(dialog.window(), 102, false),
+    EXPECT_EQ(entries(dialog.window(), FileCombo, true), (std::vector<std::string>{"[PROG]", "[SUB]", "README.TXT"}));
+    EXPECT_EQ(dialog->ComboGetCurSel(FileCombo), 0);
+    EXPECT_EQ(dialog->GetDlgItemText(CurrentDirectoryText), "C:\\");
+    EXPECT_EQ(entries(dialog.window(), DirectoryList, false),
               (std::vector<std::string>{"[-a-]", "[-b-]", "[-c-]", "[-z-]", "[PROG]", "[SUB]"}));
     EXPECT_EQ(fs::current_path(), home);
 }
@@ -96,15 +100,15 @@ TEST_F(FileDialogTest, ChosenPathsFollowTheDirectoriesAndDrivesEntered) {
     };
     const std::vector<Case> cases = {
         {"root", {}, "README.TXT", "\\README.TXT", home / "readme.txt"},
-        {"file list directory", {{101, "[SUB]"}}, "NOTE.TXT", "\\SUB\\NOTE.TXT", home / "Sub" / "Note.txt"},
-        {"two levels", {{101, "[SUB]"}, {101, "[DEEPER]"}}, "DEEP.TXT", "\\SUB\\DEEPER\\DEEP.TXT",
+        {"file list directory", {{FileCombo, "[SUB]"}}, "NOTE.TXT", "\\SUB\\NOTE.TXT", home / "Sub" / "Note.txt"},
+        {"two levels", {{FileCombo, "[SUB]"}, {FileCombo, "[DEEPER]"}}, "DEEP.TXT", "\\SUB\\DEEPER\\DEEP.TXT",
          home / "Sub" / "Deeper" / "deep.txt"},
-        {"up again", {{101, "[SUB]"}, {101, "[..]"}}, "README.TXT", "\\SUB\\..\\README.TXT", home / "readme.txt"},
-        {"directory list", {{102, "[SUB]"}}, "NOTE.TXT", "\\SUB\\NOTE.TXT", home / "Sub" / "Note.txt"},
-        {"drive", {{102, "[-a-]"}}, "FLOP.TXT", "A:\\FLOP.TXT", floppy / "flop.txt"},
-        {"drive then its directory", {{102, "[-a-]"}, {102, "[DISK1]"}}, "X.TXT", "A:\\DISK1\\X.TXT",
+        {"up again", {{FileCombo, "[SUB]"}, {FileCombo, "[..]"}}, "README.TXT", "\\SUB\\..\\README.TXT", home / "readme.txt"},
+        {"directory list", {{DirectoryList, "[SUB]"}}, "NOTE.TXT", "\\SUB\\NOTE.TXT", home / "Sub" / "Note.txt"},
+        {"drive", {{DirectoryList, "[-a-]"}}, "FLOP.TXT", "A:\\FLOP.TXT", floppy / "flop.txt"},
+        {"drive then its directory", {{DirectoryList, "[-a-]"}, {DirectoryList, "[DISK1]"}}, "X.TXT", "A:\\DISK1\\X.TXT",
          floppy / "disk1" / "x.txt"},
-        {"drive and back", {{102, "[-a-]"}, {102, "[-c-]"}, {102, "[SUB]"}}, "NOTE.TXT", "C:\\SUB\\NOTE.TXT",
+        {"drive and back", {{DirectoryList, "[-a-]"}, {DirectoryList, "[-c-]"}, {DirectoryList, "[SUB]"}}, "NOTE.TXT", "C:\\SUB\\NOTE.TXT",
          home / "Sub" / "Note.txt"},
     };
     for (const auto& c : cases) {
@@ -112,8 +116,8 @@ TEST_F(FileDialogTest, ChosenPathsFollowTheDirectoriesAndDrivesEntered) {
         fs::current_path(home / "prog");
         OpenDialog dialog("DATWAHL", DATWAHLMSGPROC, &DiaryMainWindow());
         for (const auto& [id, entry] : c.doubleClicks) {
-            if (id == 101) dialog->ComboSelectAsUser(101, indexOf(dialog.window(), 101, true, entry), true);
-            else dialog->ListSelectAsUser(102, indexOf(dialog.window(), 102, false, entry), true);
+            if (id == FileCombo) dialog->ComboSelectAsUser(FileCombo, indexOf(dialog.window(), FileCombo, true, entry), true);
+            else dialog->ListSelectAsUser(DirectoryList, indexOf(dialog.window(), DirectoryList, false, entry), true);
         }
         choose(dialog, c.file);
         ASSERT_TRUE(dialog.ended());
@@ -127,16 +131,16 @@ TEST_F(FileDialogTest, ChosenPathsFollowTheDirectoriesAndDrivesEntered) {
 
 TEST_F(FileDialogTest, EnteringShowsTheDirectoryItsParentEntryAndSelectsTheFirstEntry) {
     OpenDialog dialog("DATWAHL", DATWAHLMSGPROC, &DiaryMainWindow());
-    dialog->ComboSelectAsUser(101, indexOf(dialog.window(), 101, true, "[SUB]"), true);
-    EXPECT_EQ(dialog->GetDlgItemText(108), "C:\\SUB");
-    EXPECT_EQ(entries(dialog.window(), 101, true), (std::vector<std::string>{"[..]", "[DEEPER]", "NOTE.TXT"}));
-    EXPECT_EQ(dialog->ComboGetCurSel(101), 0);
+    dialog->ComboSelectAsUser(FileCombo, indexOf(dialog.window(), FileCombo, true, "[SUB]"), true);
+    EXPECT_EQ(dialog->GetDlgItemText(CurrentDirectoryText), "C:\\SUB");
+    EXPECT_EQ(entries(dialog.window(), FileCombo, true), (std::vector<std::string>{"[..]", "[DEEPER]", "NOTE.TXT"}));
+    EXPECT_EQ(dialog->ComboGetCurSel(FileCombo), 0);
     // A double-clicked file does nothing but select the first entry again.
-    dialog->ComboSelectAsUser(101, 2, true);
-    EXPECT_EQ(dialog->GetDlgItemText(108), "C:\\SUB");
-    EXPECT_EQ(dialog->ComboGetCurSel(101), 0);
+    dialog->ComboSelectAsUser(FileCombo, 2, true);
+    EXPECT_EQ(dialog->GetDlgItemText(CurrentDirectoryText), "C:\\SUB");
+    EXPECT_EQ(dialog->ComboGetCurSel(FileCombo), 0);
     // The directory list keeps the root's directories.
-    EXPECT_EQ(entries(dialog.window(), 102, false).back(), "[SUB]");
+    EXPECT_EQ(entries(dialog.window(), DirectoryList, false).back(), "[SUB]");
 }
 
 TEST_F(FileDialogTest, ChoosingADirectoryAsksForAFileAndStays) {
@@ -151,8 +155,8 @@ TEST_F(FileDialogTest, ChoosingADirectoryAsksForAFileAndStays) {
 
 TEST_F(FileDialogTest, ADriveWithoutItsDirectoryChangesNothing) {
     OpenDialog dialog("DATWAHL", DATWAHLMSGPROC, &DiaryMainWindow());
-    dialog->ListSelectAsUser(102, indexOf(dialog.window(), 102, false, "[-b-]"), true);
-    EXPECT_EQ(dialog->GetDlgItemText(108), "C:\\");
+    dialog->ListSelectAsUser(DirectoryList, indexOf(dialog.window(), DirectoryList, false, "[-b-]"), true);
+    EXPECT_EQ(dialog->GetDlgItemText(CurrentDirectoryText), "C:\\");
     choose(dialog, "README.TXT");
     EXPECT_EQ(ImportPath, "\\README.TXT");
 }
@@ -161,10 +165,10 @@ TEST_F(FileDialogTest, CancellingEndsWithZeroOnTheProgramDrive) {
     for (bool escape : {false, true}) {
         fs::current_path(home / "prog");
         OpenDialog dialog("DATWAHL", DATWAHLMSGPROC, &DiaryMainWindow());
-        dialog->ListSelectAsUser(102, indexOf(dialog.window(), 102, false, "[-a-]"), true);
+        dialog->ListSelectAsUser(DirectoryList, indexOf(dialog.window(), DirectoryList, false, "[-a-]"), true);
         EXPECT_EQ(fs::current_path(), floppy);
         if (escape) dialog->PressKey({platform::VK_ESCAPE});
-        else dialog->ClickButton(107);
+        else dialog->ClickButton(BackButton);
         ASSERT_TRUE(dialog.ended());
         EXPECT_EQ(dialog.endCode(), 0);
         EXPECT_EQ(fs::current_path(), home);
@@ -192,10 +196,10 @@ TEST_F(SearchDialogTest, ReturnsTheTextWithSmallLettersAToZCutTo19Characters) {
     for (const auto& c : cases) {
         SearchText = "vorher";
         OpenDialog dialog("STRSUCH", STRSUCHMSGPROC, &DiaryMainWindow());
-        EXPECT_EQ(dialog->GetDlgItemText(103), "vorher");
-        dialog->SetDlgItemText(103, "");
-        dialog->TypeText(103, c.typed);
-        dialog->ClickButton(1);
+        EXPECT_EQ(dialog->GetDlgItemText(SearchTextControl::SearchField), "vorher");
+        dialog->SetDlgItemText(SearchTextControl::SearchField, "");
+        dialog->TypeText(SearchTextControl::SearchField, c.typed);
+        dialog->ClickButton(SearchTextControl::SearchButton);
         ASSERT_TRUE(dialog.ended());
         EXPECT_EQ(dialog.endCode(), c.endCode) << c.typed;
         EXPECT_EQ(SearchText, c.result);
@@ -205,14 +209,14 @@ TEST_F(SearchDialogTest, ReturnsTheTextWithSmallLettersAToZCutTo19Characters) {
 TEST_F(SearchDialogTest, FieldTakes25CharactersAndCancelKeepsTheLastText) {
     SearchText = "tag";
     OpenDialog dialog("STRSUCH", STRSUCHMSGPROC, &DiaryMainWindow());
-    dialog->SetDlgItemText(103, "");
-    dialog->TypeText(103, std::string(30, 'x'));
-    EXPECT_EQ(dialog->GetDlgItemText(103), std::string(25, 'x'));
-    dialog->ClickButton(109);
+    dialog->SetDlgItemText(SearchTextControl::SearchField, "");
+    dialog->TypeText(SearchTextControl::SearchField, std::string(30, 'x'));
+    EXPECT_EQ(dialog->GetDlgItemText(SearchTextControl::SearchField), std::string(25, 'x'));
+    dialog->ClickButton(SearchTextControl::HelpButton);
     EXPECT_FALSE(dialog.ended());
     ASSERT_FALSE(platform::testing::HelpRequests().empty());
     EXPECT_EQ(platform::testing::HelpRequests().back().data, 408u);
-    dialog->ClickButton(2);
+    dialog->ClickButton(SearchTextControl::BackButton);
     EXPECT_EQ(dialog.endCode(), 0);
     EXPECT_EQ(SearchText, "tag");
 }
@@ -222,7 +226,7 @@ TEST_F(FileDialogTest, Screenshots) {
     const std::string dir = LORIMAK_SCREENSHOT_DIR;
     {
         OpenDialog files("DATWAHL", DATWAHLMSGPROC, &DiaryMainWindow());
-        files->ComboSelectAsUser(101, indexOf(files.window(), 101, true, "[SUB]"), true);
+        files->ComboSelectAsUser(FileCombo, indexOf(files.window(), FileCombo, true, "[SUB]"), true);
         EXPECT_TRUE(files->RenderToPng(dir + "/datwahl.png"));
     }
     SearchText = "tag";

@@ -10,58 +10,61 @@
 #include "shell/DayDialog.h"
 #include "shell/MainWindow.h"
 #include "core/Settings.h"
+#include "resources/controls/DayDialogControls.h"
 
 using platform::testing::OpenDialog;
 using platform::testing::ShownMessageBoxes;
 
 namespace {
 
+using namespace DayDialogControl;
+
 class DayDialogTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ResetDiaryState();
-        CurrentPrintKind = 406;
+        CurrentPrintKind = PrintKind::ChooseDay;
     }
     void type(OpenDialog& dialog, const char* day, const char* month, const char* year) {
-        dialog->SetDlgItemText(104, "");
-        dialog->SetDlgItemText(105, "");
-        dialog->SetDlgItemText(106, "");
-        dialog->TypeText(104, day);
-        dialog->TypeText(105, month);
-        dialog->TypeText(106, year);
+        dialog->SetDlgItemText(DayField, "");
+        dialog->SetDlgItemText(MonthField, "");
+        dialog->SetDlgItemText(YearField, "");
+        dialog->TypeText(DayField, day);
+        dialog->TypeText(MonthField, month);
+        dialog->TypeText(YearField, year);
     }
 };
 
 TEST_F(DayDialogTest, OpensOnTheCurrentDayWithItsButtons) {
     OpenDialog dialog("ZEITRAUM", ZEITRAUMMSGPROC, &DiaryMainWindow());
     EXPECT_EQ(dialog->GetCaption(), platform::ansi("Aktuellen Tag auswählen..."));
-    EXPECT_EQ(dialog->GetDlgItemText(104), "16");
-    EXPECT_EQ(dialog->GetDlgItemText(105), "12");
-    EXPECT_EQ(dialog->GetDlgItemText(106), "26");
-    EXPECT_EQ(dialog->IsDlgButtonChecked(216), platform::BST_CHECKED);
-    EXPECT_EQ(dialog->IsDlgButtonChecked(312), platform::BST_CHECKED);
-    for (int id = 400; id <= 409; ++id) EXPECT_EQ(dialog->IsDlgButtonChecked(id), platform::BST_UNCHECKED);
+    EXPECT_EQ(dialog->GetDlgItemText(DayField), "16");
+    EXPECT_EQ(dialog->GetDlgItemText(MonthField), "12");
+    EXPECT_EQ(dialog->GetDlgItemText(YearField), "26");
+    EXPECT_EQ(dialog->IsDlgButtonChecked(FirstDayChoice - 1 + 16), platform::BST_CHECKED);
+    EXPECT_EQ(dialog->IsDlgButtonChecked(FirstMonthChoice - 1 + 12), platform::BST_CHECKED);
+    for (int id = FirstYearChoice; id <= LastYearChoice; ++id) EXPECT_EQ(dialog->IsDlgButtonChecked(id), platform::BST_UNCHECKED);
 
     CurrentDay = {5, 3, 94};
     OpenDialog nineties("ZEITRAUM", ZEITRAUMMSGPROC, &DiaryMainWindow());
-    EXPECT_EQ(nineties->IsDlgButtonChecked(404), platform::BST_CHECKED);
-    EXPECT_EQ(nineties->GetDlgItemText(104), "5");
+    EXPECT_EQ(nineties->IsDlgButtonChecked(FirstYearChoice + 4), platform::BST_CHECKED);
+    EXPECT_EQ(nineties->GetDlgItemText(DayField), "5");
     CurrentDay = {1, 1, 105};
     OpenDialog noughties("ZEITRAUM", ZEITRAUMMSGPROC, &DiaryMainWindow());
-    EXPECT_EQ(noughties->GetDlgItemText(106), "05");
+    EXPECT_EQ(noughties->GetDlgItemText(YearField), "05");
 }
 
 TEST_F(DayDialogTest, ButtonsFillOnlyTheirFieldAndStoreNothing) {
     OpenDialog dialog("ZEITRAUM", ZEITRAUMMSGPROC, &DiaryMainWindow());
-    dialog->ClickButton(303);
-    EXPECT_EQ(dialog->GetDlgItemText(105), "3");
-    EXPECT_EQ(dialog->IsDlgButtonChecked(312), platform::BST_UNCHECKED);
-    dialog->ClickButton(205);
-    EXPECT_EQ(dialog->GetDlgItemText(104), "5");
-    EXPECT_EQ(dialog->GetDlgItemText(105), "3");
-    EXPECT_EQ(dialog->GetDlgItemText(106), "26");
-    dialog->ClickButton(404);
-    EXPECT_EQ(dialog->GetDlgItemText(106), "94");
+    dialog->ClickButton(FirstMonthChoice - 1 + 3);
+    EXPECT_EQ(dialog->GetDlgItemText(MonthField), "3");
+    EXPECT_EQ(dialog->IsDlgButtonChecked(FirstMonthChoice - 1 + 12), platform::BST_UNCHECKED);
+    dialog->ClickButton(FirstDayChoice - 1 + 5);
+    EXPECT_EQ(dialog->GetDlgItemText(DayField), "5");
+    EXPECT_EQ(dialog->GetDlgItemText(MonthField), "3");
+    EXPECT_EQ(dialog->GetDlgItemText(YearField), "26");
+    dialog->ClickButton(FirstYearChoice + 4);
+    EXPECT_EQ(dialog->GetDlgItemText(YearField), "94");
     EXPECT_EQ(CurrentDay.day, 16);
     EXPECT_FALSE(dialog.ended());
 }
@@ -69,7 +72,7 @@ TEST_F(DayDialogTest, ButtonsFillOnlyTheirFieldAndStoreNothing) {
 TEST_F(DayDialogTest, AcceptsAValidDateAndConfirmsIt) {
     OpenDialog dialog("ZEITRAUM", ZEITRAUMMSGPROC, &DiaryMainWindow());
     type(dialog, "05", "03", "94");
-    dialog->ClickButton(1);
+    dialog->ClickButton(SetButton);
     ASSERT_TRUE(dialog.ended());
     EXPECT_EQ(dialog.endCode(), 1);
     EXPECT_EQ(CurrentDay.day, 5);
@@ -90,7 +93,7 @@ TEST_F(DayDialogTest, TwoDigitYearsBelow50AreThisCentury) {
     for (const auto& c : cases) {
         OpenDialog dialog("ZEITRAUM", ZEITRAUMMSGPROC, &DiaryMainWindow());
         type(dialog, "1", "2", c.typed);
-        dialog->ClickButton(1);
+        dialog->ClickButton(SetButton);
         ASSERT_TRUE(dialog.ended()) << c.typed;
         EXPECT_EQ(CurrentDay.year, c.stored);
     }
@@ -104,7 +107,7 @@ TEST_F(DayDialogTest, RefusesInvalidDatesAndStaysOpen) {
         platform::testing::Reset();
         OpenDialog dialog("ZEITRAUM", ZEITRAUMMSGPROC, &DiaryMainWindow());
         type(dialog, c[0], c[1], c[2]);
-        dialog->ClickButton(1);
+        dialog->ClickButton(SetButton);
         EXPECT_FALSE(dialog.ended()) << c[0] << "." << c[1] << "." << c[2];
         ASSERT_EQ(ShownMessageBoxes().size(), 1u);
         EXPECT_EQ(ShownMessageBoxes()[0].text, platform::LoadString(763));
@@ -115,19 +118,19 @@ TEST_F(DayDialogTest, RefusesInvalidDatesAndStaysOpen) {
 
 TEST_F(DayDialogTest, FieldsTakeTwoCharacters) {
     OpenDialog dialog("ZEITRAUM", ZEITRAUMMSGPROC, &DiaryMainWindow());
-    dialog->SetDlgItemText(106, "");
-    dialog->TypeText(106, "199");
-    EXPECT_EQ(dialog->GetDlgItemText(106), "19");
+    dialog->SetDlgItemText(YearField, "");
+    dialog->TypeText(YearField, "199");
+    EXPECT_EQ(dialog->GetDlgItemText(YearField), "19");
 }
 
 TEST_F(DayDialogTest, BackCloseAndHelp) {
     {
         OpenDialog dialog("ZEITRAUM", ZEITRAUMMSGPROC, &DiaryMainWindow());
-        dialog->ClickButton(111);
+        dialog->ClickButton(HelpButton);
         ASSERT_EQ(platform::testing::HelpRequests().size(), 1u);
         EXPECT_EQ(platform::testing::HelpRequests()[0].data, 601u);
         EXPECT_FALSE(dialog.ended());
-        dialog->ClickButton(107);
+        dialog->ClickButton(BackButton);
         EXPECT_TRUE(dialog.ended());
         EXPECT_EQ(dialog.endCode(), 0);
     }
@@ -140,19 +143,19 @@ TEST_F(DayDialogTest, BackCloseAndHelp) {
 
 TEST_F(DayDialogTest, ShiftAChoosesADayFromTheMainWindow) {
     platform::testing::QueueDialogScript("ZEITRAUM", [](platform::Window& dialog) {
-        dialog.SetDlgItemText(104, "05");
-        dialog.SetDlgItemText(105, "03");
-        dialog.SetDlgItemText(106, "94");
+        dialog.SetDlgItemText(DayField, "05");
+        dialog.SetDlgItemText(MonthField, "03");
+        dialog.SetDlgItemText(YearField, "94");
         std::filesystem::create_directories(LORIMAK_SCREENSHOT_DIR);
         dialog.RenderToPng(std::string(LORIMAK_SCREENSHOT_DIR) + "/zeitraum.png");
-        dialog.ClickButton(1);
+        dialog.ClickButton(SetButton);
     });
-    CurrentPrintKind = 0;
+    CurrentPrintKind = PrintKind::None;
     DiaryMainWindow().PressKey({'A', 'A', true});
     platform::ProcessEvents();
     ASSERT_EQ(platform::testing::DialogRuns().size(), 1u);
     EXPECT_EQ(platform::testing::DialogRuns()[0].endCode, 1);
-    EXPECT_EQ(CurrentPrintKind, 0);
+    EXPECT_EQ(CurrentPrintKind, PrintKind::None);
     EXPECT_EQ(DayBandText(), platform::ansi(" Aktuell ausgewählter Tag:  05.03.94 - Wochentag: Samstag"));
 }
 

@@ -11,7 +11,10 @@
 #include "platform/Help.h"
 #include "platform/MessageBox.h"
 #include "printing/PrintJob.h"
+#include "resources/Commands.h"
 #include "resources/DiaryResources.h"
+#include "resources/controls/AboutControls.h"
+#include "resources/controls/DayDialogControls.h"
 #include "storage/Calendar.h"
 #include "core/Help.h"
 #include "shell/MainWindow.h"
@@ -95,16 +98,17 @@ TEST_F(MainWindowTest, PaintTilesTheBackgroundAndDrawsBandsAndBars) {
 }
 
 TEST_F(MainWindowTest, WithEveryBandOffOnlyBackgroundAndBarsArePainted) {
-    for (int command : {4840, 4750, 4700}) this->command(command);
+    for (int command : {Command::ShowTitle, Command::ShowName, Command::ShowCurrentDay}) this->command(command);
     auto client = DiaryMainWindow().GetClientRect();
     auto primitives = paintMainWindow(client.right, client.bottom);
     EXPECT_EQ(rectangles(primitives), (std::vector<platform::Rect>{{0, 0, 640, 5}, {0, 69, 640, 74}}));
-    for (int command : {4840, 4750, 4700}) this->command(command);
+    for (int command : {Command::ShowTitle, Command::ShowName, Command::ShowCurrentDay}) this->command(command);
     EXPECT_EQ(rectangles(paintMainWindow(client.right, client.bottom)).size(), 5u);
 }
 
 TEST_F(MainWindowTest, DisplayOptionsToggleTheirCheckMarks) {
-    for (int command : {4700, 4750, 4800, 4820, 4830, 4840}) {
+    for (int command : {Command::ShowCurrentDay, Command::ShowName, Command::ShowConfirmations,
+                        Command::ColourBackground, Command::EndQuery, Command::ShowTitle}) {
         EXPECT_TRUE(DiaryMainWindow().IsMenuItemChecked(command));
         this->command(command);
         EXPECT_FALSE(DiaryMainWindow().IsMenuItemChecked(command));
@@ -126,59 +130,61 @@ struct DispatchCase {
 // DI1226.DI and the like: the month files of the fixed today, 16.12.2026.
 const std::string MonthDiary = "DI12126.DI", MonthPoints = "DI12126.PS";
 
+namespace P = PrintKind;
+
 const DispatchCase DispatchCases[] = {
-    {1100, {}, {{"TBTEXT", 1}}, {{"TBTEXT", 101}, {"TBTEXT", 101}}, 101},
-    {1001, {}, {}, {{"TBTEXT", 101}}, 101},
-    {1200, {}, {}, {}, 7, 303},
-    {1200, {MonthDiary}, {}, {{"TBLISTE", 101}}, 101},
-    {1002, {"DI0394.DI"}, {}, {{"TBLISTE", 101}}, 101},
-    {1300, {}, {}, {}, 7, 0, {104}},
-    {1350, {}, {}, {}, 7, 0, {101}},
-    {1450, {}, {}, {}, 7, 303},
-    {1450, {MonthDiary}, {{"TBMONJ", 1}}, {{"TBMONJ", 102}, {"TBMONJ", 102}}, 7},
-    {1500, {"DI0125.DI"}, {}, {}, 7, 303},
-    {1500, {"DI01126.DI"}, {}, {{"TBMONJ", 103}}, 7},
-    {2100, {}, {{"PUSKALA", 1}}, {{"PUSKALA", 201}, {"PUSKALA", 201}}, 7},
-    {1003, {}, {}, {{"PUSKALA", 201}}, 7},
-    {2150, {MonthDiary}, {}, {}, 7, 323},
-    {2150, {MonthPoints}, {{"TBLISTE", 1}}, {{"TBLISTE", 201}, {"PUSKALA", 201}}, 7},
-    {1004, {MonthPoints}, {}, {{"TBLISTE", 201}}, 7},
-    {2250, {}, {}, {}, 7, 0, {224}},
-    {2300, {}, {}, {}, 7, 0, {201}},
-    {2400, {}, {}, {}, 7, 323},
-    {2400, {"DI03126.PS"}, {}, {{"TBMONJ", 223}}, 7},
-    {2450, {}, {}, {}, 7, 323},
-    {2450, {MonthPoints}, {}, {{"TBMONJ", 210}}, 7},
-    {2500, {MonthPoints}, {}, {{"TBMONJ", 211}}, 7},
-    {2700, {MonthPoints}, {}, {{"TBMONJ", 215}}, 7},
-    {2950, {MonthPoints}, {}, {{"TBMONJ", 220}}, 7},
-    {3100, {}, {}, {{"PUSKALA", 301}}, 7},
-    {1005, {}, {}, {{"PUSKALA", 301}}, 7},
-    {3200, {}, {}, {{"TBMONJ", 302}}, 7},
-    {3300, {}, {}, {{"TBMONJ", 303}}, 7},
-    {3350, {}, {}, {{"STERNZ", 7}}, 7},
-    {3510, {}, {}, {{"ADRESS", 501}}, 501},
-    {1006, {}, {}, {{"ADRESS", 501}}, 501},
-    {3520, {}, {}, {{"ADRUEB", 502}}, 502, 911},
-    {3520, {}, {{"ADRUEB", 1}}, {{"ADRUEB", 502}}, 502},
-    {3530, {}, {}, {{"DRUADAR", 503}}, 503},
-    {3540, {}, {}, {}, 7, 911},
-    {3545, {}, {}, {{"SERBRIEF", 7}}, 7},
-    {3550, {}, {}, {{"PERSDAT", 512}}, 512},
-    {1007, {}, {}, {{"PERSDAT", 512}}, 512},
-    {3610, {}, {}, {{"ARCHIV", 351}}, 351},
-    {1008, {}, {}, {{"ARCHIV", 351}}, 351},
-    {3620, {}, {}, {{"LAUFWERK", 352}}, 352},
-    {3620, {}, {{"LAUFWERK", 1}}, {{"LAUFWERK", 352}, {"ARCHIV", 352}}, 352},
-    {4100, {}, {}, {{"ZEITRAUM", 406}}, 7},
-    {1009, {}, {}, {{"ZEITRAUM", 406}}, 7},
-    {4150, {}, {}, {{"ZEITRAUM", 406}}, 7},
-    {4250, {}, {}, {{"PASSWORD", 401}}, 7},
-    {4400, {}, {}, {{"PASSWORD", 403}}, 7},
-    {4500, {}, {}, {{"DRUMENU", 0}}, 0},
-    {4550, {}, {}, {{"GRLAYOUT", 7}}, 7},
-    {4600, {}, {}, {{"HINGRUND", 7}}, 7},
-    {5100, {}, {}, {{"ABOUT", 7}}, 7},
+    {Command::DiaryEntry, {}, {{"TBTEXT", 1}}, {{"TBTEXT", P::DiaryEntry}, {"TBTEXT", P::DiaryEntry}}, P::DiaryEntry},
+    {Command::ButtonDiaryEntry, {}, {}, {{"TBTEXT", P::DiaryEntry}}, P::DiaryEntry},
+    {Command::DiaryList, {}, {}, {}, 7, 303},
+    {Command::DiaryList, {MonthDiary}, {}, {{"TBLISTE", P::DiaryEntry}}, P::DiaryEntry},
+    {Command::ButtonDiaryList, {"DI0394.DI"}, {}, {{"TBLISTE", P::DiaryEntry}}, P::DiaryEntry},
+    {Command::DiaryPrintMonth, {}, {}, {}, 7, 0, {P::DiaryMonthEntries}},
+    {Command::DiaryPrintDay, {}, {}, {}, 7, 0, {P::DiaryEntry}},
+    {Command::DiaryMonthChart, {}, {}, {}, 7, 303},
+    {Command::DiaryMonthChart, {MonthDiary}, {{"TBMONJ", 1}}, {{"TBMONJ", P::DiaryMonthChart}, {"TBMONJ", P::DiaryMonthChart}}, 7},
+    {Command::DiaryYearChart, {"DI0125.DI"}, {}, {}, 7, 303},
+    {Command::DiaryYearChart, {"DI01126.DI"}, {}, {{"TBMONJ", P::DiaryYearChart}}, 7},
+    {Command::PointsEntry, {}, {{"PUSKALA", 1}}, {{"PUSKALA", P::PointsEntry}, {"PUSKALA", P::PointsEntry}}, 7},
+    {Command::ButtonPointsEntry, {}, {}, {{"PUSKALA", P::PointsEntry}}, 7},
+    {Command::PointsList, {MonthDiary}, {}, {}, 7, 323},
+    {Command::PointsList, {MonthPoints}, {{"TBLISTE", 1}}, {{"TBLISTE", P::PointsEntry}, {"PUSKALA", P::PointsEntry}}, 7},
+    {Command::ButtonPointsList, {MonthPoints}, {}, {{"TBLISTE", P::PointsEntry}}, 7},
+    {Command::PointsPrintMonth, {}, {}, {}, 7, 0, {P::PointsMonthEntries}},
+    {Command::PointsPrintDay, {}, {}, {}, 7, 0, {P::PointsEntry}},
+    {Command::PointsYearChart, {}, {}, {}, 7, 323},
+    {Command::PointsYearChart, {"DI03126.PS"}, {}, {{"TBMONJ", P::PointsYear}}, 7},
+    {Command::PointsMonthTotal, {}, {}, {}, 7, 323},
+    {Command::PointsMonthTotal, {MonthPoints}, {}, {{"TBMONJ", P::PointsMonthTotal}}, 7},
+    {Command::PointsMonthBeruf, {MonthPoints}, {}, {{"TBMONJ", P::PointsMonthBeruf}}, 7},
+    {Command::PointsMonthHobby, {MonthPoints}, {}, {{"TBMONJ", P::PointsMonthHobby}}, 7},
+    {Command::PointsMonthGesundheit, {MonthPoints}, {}, {{"TBMONJ", P::PointsMonthGesundheit}}, 7},
+    {Command::DailyHoroscope, {}, {}, {{"PUSKALA", P::DailyHoroscope}}, 7},
+    {Command::ButtonDailyHoroscope, {}, {}, {{"PUSKALA", P::DailyHoroscope}}, 7},
+    {Command::MonthlyHoroscope, {}, {}, {{"TBMONJ", P::MonthlyHoroscope}}, 7},
+    {Command::YearlyHoroscope, {}, {}, {{"TBMONJ", P::YearlyHoroscope}}, 7},
+    {Command::ZodiacSign, {}, {}, {{"STERNZ", 7}}, 7},
+    {Command::Addresses, {}, {}, {{"ADRESS", P::AddressSheets}}, P::AddressSheets},
+    {Command::ButtonAddresses, {}, {}, {{"ADRESS", P::AddressSheets}}, P::AddressSheets},
+    {Command::AddressOverview, {}, {}, {{"ADRUEB", P::AddressTable}}, P::AddressTable, 911},
+    {Command::AddressOverview, {}, {{"ADRUEB", 1}}, {{"ADRUEB", P::AddressTable}}, P::AddressTable},
+    {Command::AddressPrint, {}, {}, {{"DRUADAR", P::AddressPrintSelection}}, P::AddressPrintSelection},
+    {Command::MergeFile, {}, {}, {}, 7, 911},
+    {Command::MergeFields, {}, {}, {{"SERBRIEF", 7}}, 7},
+    {Command::SpecialDays, {}, {}, {{"PERSDAT", P::SpecialDays}}, P::SpecialDays},
+    {Command::ButtonSpecialDays, {}, {}, {{"PERSDAT", P::SpecialDays}}, P::SpecialDays},
+    {Command::Archive, {}, {}, {{"ARCHIV", P::ArchiveLabel}}, P::ArchiveLabel},
+    {Command::ButtonArchive, {}, {}, {{"ARCHIV", P::ArchiveLabel}}, P::ArchiveLabel},
+    {Command::Restore, {}, {}, {{"LAUFWERK", P::Restore}}, P::Restore},
+    {Command::Restore, {}, {{"LAUFWERK", 1}}, {{"LAUFWERK", P::Restore}, {"ARCHIV", P::Restore}}, P::Restore},
+    {Command::ChooseDay, {}, {}, {{"ZEITRAUM", P::ChooseDay}}, 7},
+    {Command::ButtonChooseDay, {}, {}, {{"ZEITRAUM", P::ChooseDay}}, 7},
+    {Command::SystemDate, {}, {}, {{"ZEITRAUM", P::ChooseDay}}, 7},
+    {Command::ChangePassword, {}, {}, {{"PASSWORD", P::ChangePassword}}, 7},
+    {Command::ChangeName, {}, {}, {{"PASSWORD", P::ChangeName}}, 7},
+    {Command::PrintLayout, {}, {}, {{"DRUMENU", P::None}}, P::None},
+    {Command::ChartLayout, {}, {}, {{"GRLAYOUT", 7}}, 7},
+    {Command::Background, {}, {}, {{"HINGRUND", 7}}, 7},
+    {Command::About, {}, {}, {{"ABOUT", 7}}, 7},
 };
 
 TEST_F(MainWindowTest, EveryCommandSetsItsCodeOpensItsDialogAndChecksItsData) {
@@ -222,10 +228,10 @@ TEST_F(MainWindowTest, TheDiaryCommandLoadsTheDaysTextBeforeTheEditorOpens) {
     BuildMonthFileNames();
     ASSERT_EQ(appendDiaryEntry(int(text.size())), 0);
     DiaryTextBuffer[0] = 0;
-    command(1100);
+    command(Command::DiaryEntry);
     EXPECT_EQ(std::string(DiaryTextBuffer), text);
     NextDay();
-    command(1100);
+    command(Command::DiaryEntry);
     EXPECT_EQ(std::string(DiaryTextBuffer), "");
 }
 
@@ -243,7 +249,7 @@ TEST_F(MainWindowTest, CommandsWhoseDialogsDoNotExistYetDoNothing) {
 
 TEST_F(MainWindowTest, DecliningTheEndQueryKeepsTheProgramRunning) {
     platform::testing::QueueMessageBoxAnswer(platform::IDNO);
-    command(1700);
+    command(Command::ProgramEnd);
     ASSERT_EQ(ShownMessageBoxes().size(), 1u);
     EXPECT_EQ(ShownMessageBoxes()[0].text, platform::LoadString(950));
     EXPECT_EQ(ShownMessageBoxes()[0].caption, QueryCaption);
@@ -266,21 +272,21 @@ TEST_F(MainWindowTest, AcceleratorsMapKeysAndTypedCharacters) {
         KeyPress key;
         int command; // 0: none
     } cases[] = {
-        {{platform::VK_F2, 0}, 1100},
-        {{platform::VK_F4, 0}, 1350},
-        {{platform::VK_F4, 0, false, false, true}, 1700},
-        {{platform::VK_F1, 0, true}, 3100},
-        {{platform::VK_F1, 0, false, true}, 3610},
-        {{platform::VK_F10, 0, true}, 3550},
-        {{platform::VK_RETURN, 13}, 2600},
-        {{'M', 13, false, true}, 2600},
-        {{platform::VK_BACK, 8}, 2700},
-        {{'H', 8, false, true}, 2700},
-        {{'E', 5, false, true}, 2100},
-        {{'A', 'A', true}, 4100},
+        {{platform::VK_F2, 0}, Command::DiaryEntry},
+        {{platform::VK_F4, 0}, Command::DiaryPrintDay},
+        {{platform::VK_F4, 0, false, false, true}, Command::ProgramEnd},
+        {{platform::VK_F1, 0, true}, Command::DailyHoroscope},
+        {{platform::VK_F1, 0, false, true}, Command::Archive},
+        {{platform::VK_F10, 0, true}, Command::SpecialDays},
+        {{platform::VK_RETURN, 13}, Command::PointsMonthFamilie},
+        {{'M', 13, false, true}, Command::PointsMonthFamilie},
+        {{platform::VK_BACK, 8}, Command::PointsMonthHobby},
+        {{'H', 8, false, true}, Command::PointsMonthHobby},
+        {{'E', 5, false, true}, Command::PointsEntry},
+        {{'A', 'A', true}, Command::ChooseDay},
         {{'A', 'a'}, 0},
         {{'A', 0, false, false, true}, 0},
-        {{'S', 'S', true}, 4300},
+        {{'S', 'S', true}, Command::StandardPassword},
         {{platform::VK_F11, 0}, 0},
     };
     auto table = resources::DiaryAccelerators();
@@ -294,7 +300,7 @@ TEST_F(MainWindowTest, KeysReachCommandsOnlyWhileNoDialogIsOpen) {
     InstallStubDialogs({"TBTEXT"});
     platform::testing::QueueDialogScript("ZEITRAUM", [](platform::Window& dialog) {
         DiaryMainWindow().PressKey({platform::VK_F2, 0});
-        dialog.ClickButton(107);
+        dialog.ClickButton(DayDialogControl::BackButton);
     });
     DiaryMainWindow().PressKey({'A', 'A', true});
     platform::ProcessEvents();
@@ -321,8 +327,11 @@ TEST_F(MainWindowTest, HelpMenuAsksTheContentsAndEachMenuTopic) {
     struct Case {
         int command, helpCommand;
         uint32_t context;
-    } cases[] = {{5200, platform::HELP_INDEX, 0}, {5300, 1, 2},  {5400, 1, 8},  {5450, 1, 9}, {5500, 1, 10},
-                 {5510, 1, 11},                   {5520, 1, 12}, {5550, 1, 13}, {5650, 1, 14}};
+    } cases[] = {{Command::HelpContents, platform::HELP_INDEX, 0}, {Command::HelpIntroduction, 1, 2},
+                 {Command::HelpDiaryMenu, 1, 8},                   {Command::HelpPointsMenu, 1, 9},
+                 {Command::HelpHoroscopeMenu, 1, 10},              {Command::HelpAddressMenu, 1, 11},
+                 {Command::HelpArchiveMenu, 1, 12},                {Command::HelpSettingsMenu, 1, 13},
+                 {Command::HelpHelpMenu, 1, 14}};
     for (const auto& c : cases) {
         platform::testing::Reset();
         command(c.command);
@@ -340,7 +349,7 @@ TEST_F(MainWindowTest, HelpMenuAsksTheContentsAndEachMenuTopic) {
 
 TEST_F(MainWindowTest, AMissingHelpFileShows902FromTheMainWindowOnly) {
     HelpFilePath = dir.path() + "/KOLIBANT.HLP";
-    command(5400);
+    command(Command::HelpDiaryMenu);
     ASSERT_EQ(ShownMessageBoxes().size(), 1u);
     EXPECT_EQ(ShownMessageBoxes()[0].text, platform::LoadString(902));
     EXPECT_EQ(ShownMessageBoxes()[0].caption, NoticeCaption);
@@ -365,9 +374,9 @@ TEST_F(MainWindowTest, MainWindowLooksRight) {
     EXPECT_TRUE(DiaryMainWindow().RenderToPng(std::string(LORIMAK_SCREENSHOT_DIR) + "/main-window.png"));
     platform::testing::QueueDialogScript("ABOUT", [](platform::Window& about) {
         EXPECT_TRUE(about.RenderToPng(std::string(LORIMAK_SCREENSHOT_DIR) + "/about.png"));
-        about.ClickButton(1);
+        about.ClickButton(AboutControl::BackButton);
     });
-    command(5100);
+    command(Command::About);
     ASSERT_EQ(platform::testing::DialogRuns().size(), 1u);
     EXPECT_EQ(platform::testing::DialogRuns()[0].endCode, 1);
 }

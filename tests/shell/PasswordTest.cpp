@@ -12,6 +12,9 @@
 #include "shell/MainWindow.h"
 #include "shell/Password.h"
 #include "core/Settings.h"
+#include "resources/controls/BackgroundControls.h"
+#include "resources/controls/PasswordControls.h"
+#include "resources/controls/PasswordPromptControls.h"
 
 using platform::testing::DialogRuns;
 using platform::testing::OpenDialog;
@@ -47,10 +50,10 @@ TEST_F(PasswordTest, FirstStartAsksForAPasswordAndDecliningSetsTheStandardOne) {
     PasswordPromptPending = 1;
     QueueDialogScript("PASSWORD", [](platform::Window& dialog) {
         EXPECT_EQ(dialog.GetCaption(), "Passwort neu definieren...");
-        EXPECT_FALSE(dialog.IsWindowVisible(107));
-        EXPECT_EQ(dialog.GetDlgItemText(106), "Bitte neues Passwort eingeben");
+        EXPECT_FALSE(dialog.IsWindowVisible(PasswordControl::OldField));
+        EXPECT_EQ(dialog.GetDlgItemText(PasswordControl::NewLabel), "Bitte neues Passwort eingeben");
         dialog.RenderToPng(screenshot("password-define.png"));
-        dialog.ClickButton(103);
+        dialog.ClickButton(PasswordControl::BackButton);
     });
     paintMainWindow();
     paintMainWindow(); // a second paint before the first prompt opens asks nothing more
@@ -83,13 +86,13 @@ TEST_F(PasswordTest, StartPromptRefusesAWrongPasswordUntilTheRightOne) {
     QueueDialogScript("PWABFRAG", [](platform::Window& dialog) {
         dialog.RenderToPng(screenshot("pwabfrag.png"));
         for (const char* attempt : {"geheim", "GEHEIM", ""}) {
-            dialog.SetDlgItemText(402, attempt);
-            dialog.ClickButton(1);
+            dialog.SetDlgItemText(PasswordPromptControl::PasswordField, attempt);
+            dialog.ClickButton(PasswordPromptControl::OkButton);
         }
-        dialog.ClickButton(2); // closing is not possible
+        dialog.ClickButton(platform::IDCANCEL); // closing is not possible
         EXPECT_EQ(PasswordPromptPending, 1);
-        dialog.SetDlgItemText(402, "Geheim");
-        dialog.ClickButton(1);
+        dialog.SetDlgItemText(PasswordPromptControl::PasswordField, "Geheim");
+        dialog.ClickButton(PasswordPromptControl::OkButton);
     });
     paintMainWindow();
     platform::ProcessEvents();
@@ -101,36 +104,36 @@ TEST_F(PasswordTest, StartPromptRefusesAWrongPasswordUntilTheRightOne) {
 }
 
 TEST_F(PasswordTest, PasswordsKeepTwentyFourCharacters) {
-    CurrentPrintKind = 402;
+    CurrentPrintKind = PrintKind::DefinePassword;
     WriteSettingInt(settings::ShowConfirmations, 0);
     {
         OpenDialog dialog("PASSWORD", PASSWORTMSGPROC, &DiaryMainWindow());
-        dialog->TypeText(104, "abcdefghijklmnopqrstuvwxyz");
-        dialog->ClickButton(1);
+        dialog->TypeText(PasswordControl::NewField, "abcdefghijklmnopqrstuvwxyz");
+        dialog->ClickButton(PasswordControl::SetButton);
         EXPECT_EQ(dialog.endCode(), 1);
     }
     EXPECT_EQ(password(), "abcdefghijklmnopqrstuvwx");
     PasswordPromptPending = 1;
     OpenDialog prompt("PWABFRAG", PWABFRAGMSGPROC, &DiaryMainWindow());
-    prompt->TypeText(402, "abcdefghijklmnopqrstuvwxy");
-    prompt->ClickButton(1);
+    prompt->TypeText(PasswordPromptControl::PasswordField, "abcdefghijklmnopqrstuvwxy");
+    prompt->ClickButton(PasswordPromptControl::OkButton);
     EXPECT_TRUE(prompt.ended());
 }
 
 TEST_F(PasswordTest, ChangingThePasswordChecksTheOldOne) {
-    CurrentPrintKind = 401;
+    CurrentPrintKind = PrintKind::ChangePassword;
     OpenDialog dialog("PASSWORD", PASSWORTMSGPROC, &DiaryMainWindow());
     EXPECT_EQ(dialog->GetCaption(), platform::ansi("Passwort ändern..."));
-    EXPECT_TRUE(dialog->IsWindowVisible(107));
-    EXPECT_EQ(dialog->GetDlgItemText(105), "Bitte altes Passwort eingeben");
-    dialog->ClickButton(1);
-    dialog->TypeText(104, "neu");
-    dialog->TypeText(107, "falsch");
-    dialog->ClickButton(1);
+    EXPECT_TRUE(dialog->IsWindowVisible(PasswordControl::OldField));
+    EXPECT_EQ(dialog->GetDlgItemText(PasswordControl::OldLabel), "Bitte altes Passwort eingeben");
+    dialog->ClickButton(PasswordControl::SetButton);
+    dialog->TypeText(PasswordControl::NewField, "neu");
+    dialog->TypeText(PasswordControl::OldField, "falsch");
+    dialog->ClickButton(PasswordControl::SetButton);
     EXPECT_FALSE(dialog.ended());
-    dialog->SetDlgItemText(107, "geheim");
+    dialog->SetDlgItemText(PasswordControl::OldField, "geheim");
     dialog->RenderToPng(screenshot("password-change.png"));
-    dialog->ClickButton(1);
+    dialog->ClickButton(PasswordControl::SetButton);
     EXPECT_EQ(dialog.endCode(), 1);
     EXPECT_EQ(password(), "neu");
     std::vector<std::string> texts;
@@ -140,19 +143,19 @@ TEST_F(PasswordTest, ChangingThePasswordChecksTheOldOne) {
 }
 
 TEST_F(PasswordTest, ChangingTheNameShowsItMaskedAndKeepsThePassword) {
-    CurrentPrintKind = 403;
+    CurrentPrintKind = PrintKind::ChangeName;
     OpenDialog dialog("PASSWORD", PASSWORTMSGPROC, &DiaryMainWindow());
     EXPECT_EQ(dialog->GetCaption(), platform::ansi("Name ändern..."));
-    EXPECT_EQ(dialog->GetDlgItemText(104), "kein Name vergeben");
-    EXPECT_EQ(dialog->GetDlgItemText(106), "Bitte neuen Namen eingeben");
+    EXPECT_EQ(dialog->GetDlgItemText(PasswordControl::NewField), "kein Name vergeben");
+    EXPECT_EQ(dialog->GetDlgItemText(PasswordControl::NewLabel), "Bitte neuen Namen eingeben");
     // The keyboard's focus selects the proposed name, so typing replaces it.
-    dialog->SetFocus(104);
+    dialog->SetFocus(PasswordControl::NewField);
     platform::ProcessEvents();
-    dialog->TypeText(104, platform::ansi("Jörg"));
-    EXPECT_EQ(dialog->GetDlgItemText(104), platform::ansi("Jörg"));
-    dialog->ClickButton(102);
+    dialog->TypeText(PasswordControl::NewField, platform::ansi("Jörg"));
+    EXPECT_EQ(dialog->GetDlgItemText(PasswordControl::NewField), platform::ansi("Jörg"));
+    dialog->ClickButton(PasswordControl::HelpButton);
     EXPECT_EQ(platform::testing::HelpRequests().back().data, 605u);
-    dialog->ClickButton(1);
+    dialog->ClickButton(PasswordControl::SetButton);
     EXPECT_EQ(UserName(), platform::ansi("Jörg"));
     EXPECT_EQ(password(), "geheim");
     EXPECT_EQ(ShownMessageBoxes()[0].text, platform::LoadString(983));
@@ -162,7 +165,7 @@ TEST_F(PasswordTest, ChangingTheNameShowsItMaskedAndKeepsThePassword) {
 TEST_F(PasswordTest, BackgroundDialogPlacesItsPicturesAndStoresTheChoice) {
     WriteSettingInt(settings::BackgroundIndex, 0);
     OpenDialog dialog("HINGRUND", HINGRUNDMSGPROC, &DiaryMainWindow());
-    EXPECT_EQ(dialog->IsDlgButtonChecked(112), platform::BST_CHECKED);
+    EXPECT_EQ(dialog->IsDlgButtonChecked(BackgroundControl::LastPictureChoice), platform::BST_CHECKED);
     auto dc = platform::CreateImageDc(300, 300);
     dc->startRecording();
     platform::Message paint{platform::MessageKind::Paint};
@@ -174,12 +177,12 @@ TEST_F(PasswordTest, BackgroundDialogPlacesItsPicturesAndStoresTheChoice) {
     ASSERT_EQ(pictures.size(), 12u);
     EXPECT_EQ(pictures[0], (std::pair<std::string, platform::Rect>{"buch", {40, 20, 72, 52}}));
     EXPECT_EQ(pictures[11], (std::pair<std::string, platform::Rect>{"leer", {200, 170, 232, 202}}));
-    EXPECT_EQ(dialog->GetControlRect(107), (platform::Rect{100, 120, 115, 135}));
+    EXPECT_EQ(dialog->GetControlRect(BackgroundControl::FirstPictureChoice + 6), (platform::Rect{100, 120, 115, 135}));
     platform::ProcessEvents();
     dialog->RenderToPng(screenshot("hingrund.png"));
-    dialog->ClickButton(107);
-    EXPECT_EQ(dialog->IsDlgButtonChecked(112), platform::BST_UNCHECKED);
-    dialog->ClickButton(1);
+    dialog->ClickButton(BackgroundControl::FirstPictureChoice + 6);
+    EXPECT_EQ(dialog->IsDlgButtonChecked(BackgroundControl::LastPictureChoice), platform::BST_UNCHECKED);
+    dialog->ClickButton(BackgroundControl::SetButton);
     EXPECT_EQ(dialog.endCode(), 1);
     EXPECT_EQ(BackgroundIndex(), 7);
 }

@@ -18,6 +18,7 @@
 #include "shell/Password.h"
 #include "core/Settings.h"
 #include "storage/SettingsFile.h"
+#include "resources/Commands.h"
 
 namespace fs = std::filesystem;
 using platform::testing::ShownMessageBoxes;
@@ -109,7 +110,7 @@ TEST_F(SettingsTest, DisplayFlagsWriteOneByteAndTogglingTwiceRestoresTheFile) {
     EXPECT_EQ(differences(original, bytesOf(programFile)), std::vector<size_t>{position + 72});
     for (int i = 0; i < 2; ++i) {
         platform::Message toggle{platform::MessageKind::Command};
-        toggle.id = 4830;
+        toggle.id = Command::EndQuery;
         WNDPROC(DiaryMainWindow(), toggle);
     }
     EXPECT_EQ(bytesOf(programFile)[position + 70], 1);

@@ -94,6 +94,6 @@ void ResetDiaryState() {
     PrintJobLog().clear();
     GoToToday();
     BuildMonthFileNames();
-    CurrentPrintKind = 0;
-    SavedPrintKind = 0;
+    CurrentPrintKind = PrintKind::None;
+    SavedPrintKind = PrintKind::None;
 }
