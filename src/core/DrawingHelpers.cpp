@@ -32,15 +32,15 @@ std::string faceOfStoredName(const std::string& name, int width) {
 }
 
 platform::FontSpec printFont(int textKind) {
-    int record = settings::PrintFonts + 50 * textKind;
-    int width = ReadSettingInt(record + 42);
+    int record = settings::PrintFonts + FontRecord::Size * textKind;
+    int width = ReadSettingInt(record + FontRecord::Width);
     platform::FontSpec font;
-    font.face = faceOfStoredName(ReadSettingText(record, 40), width);
-    font.height = ReadSettingInt(record + 40) * FontScale;
+    font.face = faceOfStoredName(ReadSettingText(record, FontRecord::FaceSize), width);
+    font.height = ReadSettingInt(record + FontRecord::Height) * FontScale;
     font.width = width * FontScale;
-    font.weight = ReadSettingInt(record + 44);
-    font.italic = ReadSettingInt(record + 46) != 0;
-    font.underline = ReadSettingInt(record + 48) != 0;
+    font.weight = ReadSettingInt(record + FontRecord::Weight);
+    font.italic = ReadSettingInt(record + FontRecord::Italic) != 0;
+    font.underline = ReadSettingInt(record + FontRecord::Underline) != 0;
     return font;
 }
 

@@ -8,13 +8,14 @@
 
 namespace {
 
-constexpr auto DefaultSettings = settingsfile::defaultBlock();
+constexpr auto DefaultSettings = settings::defaultBlock();
 
 } // namespace
 
-// The block lives in a section of its own so that it can be found in the program file.
-__attribute__((section(".lorimak_settings"), used)) std::array<unsigned char, SettingsBlockSize> SettingsBlock =
-    DefaultSettings;
+// The block lives in a section of its own so that it can be found in the program file; constinit
+// keeps it initialised data, as the program file carries it.
+__attribute__((section(".lorimak_settings"), used)) constinit std::array<unsigned char, SettingsBlockSize>
+    SettingsBlock = DefaultSettings;
 
 int16_t ReadSettingInt(int offset) {
     if (offset < 0 || offset + 1 >= SettingsBlockSize) return 0;
@@ -54,19 +55,8 @@ void SetDisplayOption(int offset, bool on) { WriteSettingInt(offset, on ? 1 : 0)
 void ResetSettingsToDefaults() { SettingsBlock = DefaultSettings; }
 
 int SettingFieldOffset(int entry) {
-    static constexpr int Offsets[SettingEntryCount] = {
-        settings::UserName,         settings::StoredPassword, settings::BackgroundIndex, settings::LinesPerPage,
-        settings::LabelCount,       settings::LabelLength,    settings::LeftMargin,      settings::TopMargin,
-        settings::LetterFormat,     settings::ZodiacSign,     settings::ShowConfirmations, settings::EndQuery,
-        settings::ShowTitle,        settings::ColourBackground, settings::GridLines,     settings::ChartStyle,
-        settings::ShowName,         settings::ShowCurrentDay, settings::MergeFields + 0, settings::MergeFields + 2,
-        settings::MergeFields + 4,  settings::MergeFields + 6, settings::MergeFields + 8, settings::MergeFields + 10,
-        settings::MergeFields + 12, settings::MergeFields + 14, settings::MergeFields + 16, settings::MergeFields + 18,
-        settings::MergeFields + 20, settings::DiaryFont,      settings::PrintFonts,
-    };
-    return entry >= 0 && entry < SettingEntryCount ? Offsets[entry] : -1;
+    return entry >= 0 && entry < SettingEntryCount ? settings::field(SettingEntry(entry)).offset : -1;
 }
-
 
 std::array<uint32_t, SettingEntryCount> SettingsOffsetTable{};
 

@@ -61,13 +61,13 @@ constexpr int LargestSize = 30;
 constexpr int SizeOfNewScalableFace = 15;
 
 // The DiaryFont record of the settings block.
-constexpr int FaceEntrySize = 40;
-constexpr int FontHeight = settings::DiaryFont + 40;
-constexpr int FontWidth = settings::DiaryFont + 42;
-constexpr int FontWeight = settings::DiaryFont + 44;
-constexpr int FontItalic = settings::DiaryFont + 46;
-constexpr int FontUnderline = settings::DiaryFont + 48;
-constexpr int DiaryFontRecordSize = 50;
+constexpr int FaceEntrySize = FontRecord::FaceSize;
+constexpr int FontHeight = settings::DiaryFont + FontRecord::Height;
+constexpr int FontWidth = settings::DiaryFont + FontRecord::Width;
+constexpr int FontWeight = settings::DiaryFont + FontRecord::Weight;
+constexpr int FontItalic = settings::DiaryFont + FontRecord::Italic;
+constexpr int FontUnderline = settings::DiaryFont + FontRecord::Underline;
+constexpr int DiaryFontRecordSize = FontRecord::Size;
 constexpr std::string_view ScalableMark = " (TrueType)";
 
 // The dialog's state while it is open.

@@ -33,8 +33,8 @@ namespace {
 
 using namespace DiaryEditorControl;
 
-constexpr int FontHeight = settings::DiaryFont + 40;
-constexpr int FontWidth = settings::DiaryFont + 42;
+constexpr int FontHeight = settings::DiaryFont + FontRecord::Height;
+constexpr int FontWidth = settings::DiaryFont + FontRecord::Width;
 
 // The text of the current day's entry, nothing when the day has none.
 std::optional<std::string> storedText() {
@@ -138,11 +138,11 @@ TEST_F(DiaryEditorTest, OpensOnTheDaysTextWithTheStoredFontChoices) {
     for (int box : {BoldBox, ItalicBox, UnderlineBox}) EXPECT_EQ((*dialog)->IsDlgButtonChecked(box), platform::BST_UNCHECKED);
 
     // A scalable face with bold and italic stored: the size list offers 4 to 30 with the height chosen.
-    WriteSettingText(settings::DiaryFont, 40, "Arial (TrueType)");
+    WriteSettingText(settings::DiaryFont, FontRecord::FaceSize, "Arial (TrueType)");
     WriteSettingInt(FontHeight, 22);
     WriteSettingInt(FontWidth, 0);
-    WriteSettingInt(settings::DiaryFont + 44, 700);
-    WriteSettingInt(settings::DiaryFont + 46, 1);
+    WriteSettingInt(settings::DiaryFont + FontRecord::Weight, 700);
+    WriteSettingInt(settings::DiaryFont + FontRecord::Italic, 1);
     auto scalable = open();
     EXPECT_TRUE((*scalable)->IsWindowEnabled(SizeList));
     ASSERT_EQ((*scalable)->ComboGetCount(SizeList), 27);
@@ -185,11 +185,11 @@ TEST_F(DiaryEditorTest, TheDiaryCommandOpensTheEditorAndTheSavedTextComesBack) {
 }
 
 TEST_F(DiaryEditorTest, ADamagedStoredFontGivesWayToTheDefault) {
-    WriteSettingText(settings::DiaryFont, 40, "Arial (TrueType)");
+    WriteSettingText(settings::DiaryFont, FontRecord::FaceSize, "Arial (TrueType)");
     WriteSettingInt(FontHeight, 30000);
     WriteSettingInt(FontWidth, 0);
     auto dialog = open();
-    EXPECT_EQ(ReadSettingText(settings::DiaryFont, 40), "System,16,7");
+    EXPECT_EQ(ReadSettingText(settings::DiaryFont, FontRecord::FaceSize), "System,16,7");
     EXPECT_EQ(ReadSettingInt(FontHeight), 16);
     EXPECT_EQ(ReadSettingInt(FontWidth), 7);
     EXPECT_FALSE((*dialog)->IsWindowEnabled(SizeList));
@@ -617,7 +617,7 @@ TEST_F(DiaryEditorTest, ChoosingFacesSizesAndStylesChangesTheDiaryFont) {
         return -1;
     };
     (*dialog)->ComboSelectAsUser(FaceList, indexOf("Arial (TrueType)"));
-    EXPECT_EQ(ReadSettingText(settings::DiaryFont, 40), "Arial (TrueType)");
+    EXPECT_EQ(ReadSettingText(settings::DiaryFont, FontRecord::FaceSize), "Arial (TrueType)");
     EXPECT_EQ(ReadSettingInt(FontHeight), 15);
     EXPECT_EQ(ReadSettingInt(FontWidth), 0);
     EXPECT_TRUE((*dialog)->IsWindowEnabled(SizeList));
@@ -630,7 +630,7 @@ TEST_F(DiaryEditorTest, ChoosingFacesSizesAndStylesChangesTheDiaryFont) {
 
     (*dialog)->ComboSelectAsUser(FaceList, indexOf("System,16,7"));
     EXPECT_FALSE((*dialog)->IsWindowEnabled(SizeList));
-    EXPECT_EQ(ReadSettingText(settings::DiaryFont, 40), "System,16,7");
+    EXPECT_EQ(ReadSettingText(settings::DiaryFont, FontRecord::FaceSize), "System,16,7");
     EXPECT_EQ(ReadSettingInt(FontHeight), 16);
     EXPECT_EQ(ReadSettingInt(FontWidth), 7);
 
@@ -639,8 +639,9 @@ TEST_F(DiaryEditorTest, ChoosingFacesSizesAndStylesChangesTheDiaryFont) {
         int offset;
         int on, off;
     };
-    for (Box box : {Box{BoldBox, settings::DiaryFont + 44, 700, 400}, Box{ItalicBox, settings::DiaryFont + 46, 1, 0},
-                    Box{UnderlineBox, settings::DiaryFont + 48, 1, 0}}) {
+    for (Box box : {Box{BoldBox, settings::DiaryFont + FontRecord::Weight, 700, 400},
+                    Box{ItalicBox, settings::DiaryFont + FontRecord::Italic, 1, 0},
+                    Box{UnderlineBox, settings::DiaryFont + FontRecord::Underline, 1, 0}}) {
         click(*dialog, box.id);
         EXPECT_EQ(ReadSettingInt(box.offset), box.on);
         click(*dialog, box.id);
@@ -661,8 +662,9 @@ TEST_F(DiaryEditorTest, StoringTheFontWritesItIntoTheProgramFileAndLeavesTextCha
     // The record as it is in memory now (italic) stands in the file.
     std::ifstream in(programFile, std::ios::binary);
     std::string file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    std::string record(SettingsBlock.begin() + settings::DiaryFont, SettingsBlock.begin() + settings::DiaryFont + 50);
-    EXPECT_EQ(record[46], 1);
+    std::string record(SettingsBlock.begin() + settings::DiaryFont,
+                       SettingsBlock.begin() + settings::DiaryFont + FontRecord::Size);
+    EXPECT_EQ(record[FontRecord::Italic], 1);
     EXPECT_NE(file.find(record), std::string::npos);
 
     SetDisplayOption(settings::ShowConfirmations, false);
@@ -677,7 +679,7 @@ TEST_F(DiaryEditorTest, StoringTheFontWritesItIntoTheProgramFileAndLeavesTextCha
     platform::testing::Reset();
     click(*dialog, StoreFontButton);
     EXPECT_EQ(shownTexts(), std::vector<std::string>{text(905)});
-    EXPECT_EQ(ReadSettingInt(settings::DiaryFont + 48), 1);
+    EXPECT_EQ(ReadSettingInt(settings::DiaryFont + FontRecord::Underline), 1);
     platform::testing::Reset();
     QueueMessageBoxAnswer(platform::IDNO);
     click(*dialog, NextDayButton);

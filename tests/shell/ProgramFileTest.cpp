@@ -12,6 +12,7 @@
 #include "TempDir.h"
 #include "shell/MainWindow.h"
 #include "core/Settings.h"
+#include "platform/ProgramFile.h"
 #include "storage/SettingsFile.h"
 
 namespace fs = std::filesystem;
@@ -53,7 +54,13 @@ protected:
 TEST_F(ProgramFileTest, ChangesLandInTheProgramFileAndItStillStarts) {
     std::string before = show();
     ASSERT_NE(before.find("BackgroundIndex    1"), std::string::npos) << before;
-    auto original = *settingsfile::readFile(program);
+    EXPECT_NE(before.find("DiaryFont          \"System,16,7\" height 16, width 7, weight 400, italic 0, underline 0\n"
+                          "PrintFonts         \n"
+                          "  0: \"Roman (TrueType)\" height 16, width 0, weight 400, italic 0, underline 0\n"),
+              std::string::npos);
+    EXPECT_NE(before.find("  4: \"Roman (TrueType)\" height 17, width 0, weight 700, italic 0, underline 0\n"),
+              std::string::npos);
+    auto original = *platform::readFileBytes(program);
 
     WriteSettingInt(settings::BackgroundIndex, 11);
     ASSERT_EQ(PersistSetting(EntryBackgroundIndex, 2), 0);
@@ -68,7 +75,7 @@ TEST_F(ProgramFileTest, ChangesLandInTheProgramFileAndItStillStarts) {
     EXPECT_NE(after.find("BackgroundIndex    11"), std::string::npos) << after;
     EXPECT_NE(after.find("UserName           \"Anna\""), std::string::npos);
     EXPECT_NE(after.find("EndQuery           0"), std::string::npos);
-    auto changed = *settingsfile::readFile(program);
+    auto changed = *platform::readFileBytes(program);
     auto position = *settingsfile::findBlockPosition(changed);
     ASSERT_EQ(changed.size(), original.size());
     for (size_t i = 0; i < changed.size(); ++i)
@@ -78,12 +85,12 @@ TEST_F(ProgramFileTest, ChangesLandInTheProgramFileAndItStillStarts) {
         }
 
     EXPECT_EQ(run(std::string("'") + LORIMAK_SETTINGS_TOOL + "' reset '" + program + "'").empty(), false);
-    EXPECT_EQ(*settingsfile::readFile(program), original);
+    EXPECT_EQ(*platform::readFileBytes(program), original);
 }
 
 TEST_F(ProgramFileTest, GarbageInTheSettingsBlockStillStarts) {
     std::mt19937 random(7);
-    std::vector<unsigned char> garbage(settingsfile::BlockSize);
+    std::vector<unsigned char> garbage(SettingsBlockSize);
     for (auto& byte : garbage) byte = static_cast<unsigned char>(random());
     ASSERT_TRUE(settingsfile::writeBlockFields(program, {{0, garbage}}));
     EXPECT_TRUE(startsAndKeepsRunning(program));

@@ -17,6 +17,7 @@
 #include "shell/MainWindow.h"
 #include "shell/Password.h"
 #include "core/Settings.h"
+#include "platform/ProgramFile.h"
 #include "storage/SettingsFile.h"
 #include "resources/Commands.h"
 
@@ -25,7 +26,7 @@ using platform::testing::ShownMessageBoxes;
 
 namespace {
 
-std::vector<unsigned char> bytesOf(const std::string& path) { return *settingsfile::readFile(path); }
+std::vector<unsigned char> bytesOf(const std::string& path) { return *platform::readFileBytes(path); }
 
 // Positions where two files differ.
 std::vector<size_t> differences(const std::vector<unsigned char>& a, const std::vector<unsigned char>& b) {
@@ -65,10 +66,40 @@ TEST_F(SettingsTest, BlockHoldsItsDefaultsAtTheirOffsets) {
     EXPECT_EQ(ReadSettingText(settings::PrintFonts + 4 * 50, 40), "Roman (TrueType)");
 }
 
+// The default block, field after field, as program files carry it: a zero-filled text, then
+// little-endian 16-bit numbers, then the FontRecords (a 40-byte face and five numbers).
+std::string padded(const std::string& text, size_t size) {
+    return text + std::string(size - text.size(), '\0');
+}
+std::string numbers(std::initializer_list<int> values) {
+    std::string bytes;
+    for (int value : values) bytes += {char(value & 0xFF), char((value >> 8) & 0xFF)};
+    return bytes;
+}
+std::string font(const std::string& face, std::initializer_list<int> values) {
+    return padded(face, 40) + numbers(values);
+}
+
+TEST(SettingsLayout, TheDefaultBlockIsTheStoredFormatByteForByte) {
+    std::string expected = padded("kein Name vergeben", 26) + padded("", 26) +
+                           numbers({1, 50, 5, 40, 15, 15, 0, 0}) +     // background, print layout, zodiac
+                           numbers({1, 1, 1, 1, 1, 1, 1, 1}) +          // display options, grid, chart style
+                           numbers({1, 1, 0, 0, 1, 1, 1, 0, 0, 0, 0}) + // merge fields
+                           font("System,16,7", {16, 7, 400, 0, 0}) +
+                           font("Roman (TrueType)", {16, 0, 400, 0, 0}) +
+                           font("Roman (TrueType)", {25, 0, 700, 0, 0}) +
+                           font("Roman (TrueType)", {16, 0, 700, 0, 0}) +
+                           font("Roman (TrueType)", {14, 0, 400, 0, 0}) +
+                           font("Roman (TrueType)", {17, 0, 700, 0, 0});
+    ASSERT_EQ(expected.size(), 406u);
+    constexpr auto block = settings::defaultBlock();
+    EXPECT_EQ(std::string(block.begin(), block.end()), expected);
+}
+
 TEST_F(SettingsTest, TheBlockIsFoundThroughTheSectionTable) {
     auto position = settingsfile::findBlockPosition(original);
     ASSERT_TRUE(position);
-    auto defaults = settingsfile::defaultBlock();
+    auto defaults = settings::defaultBlock();
     EXPECT_TRUE(std::equal(defaults.begin(), defaults.end(), original.begin() + long(*position)));
     // Files that are not well-formed give no position.
     std::vector<unsigned char> truncated(original.begin(), original.begin() + 200);
@@ -198,8 +229,8 @@ TEST(DrawingHelpers, CaptionBarFillsItsControlAndWritesAtOneTwo) {
 
 TEST(DrawingHelpers, PrintFontsAreScaledAndCutToTheirFace) {
     ResetDiaryState();
-    WriteSettingText(settings::PrintFonts + 50, 40, "Arial,13,5");
-    WriteSettingInt(settings::PrintFonts + 50 + 42, 5);
+    WriteSettingText(settings::PrintFonts + FontRecord::Size, FontRecord::FaceSize, "Arial,13,5");
+    WriteSettingInt(settings::PrintFonts + FontRecord::Size + FontRecord::Width, 5);
     auto dc = platform::CreateImageDc(100, 100);
     dc->startRecording();
     FontScale = 0;

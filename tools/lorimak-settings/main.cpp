@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/Ansi.h"
+#include "platform/ProgramFile.h"
 #include "storage/SettingsFile.h"
 
 namespace {
@@ -24,16 +25,33 @@ std::string readText(const unsigned char* block, int offset, int size) {
     return i == size ? shown + " (no terminator)" : shown;
 }
 
+// A FontRecord: its face, then each of its values by name.
 std::string fontText(const unsigned char* block, int offset) {
-    char numbers[96];
-    std::snprintf(numbers, sizeof numbers, " height %d, width %d, weight %d, italic %d, underline %d",
-                  readInt(block, offset + 40), readInt(block, offset + 42), readInt(block, offset + 44),
-                  readInt(block, offset + 46), readInt(block, offset + 48));
-    return readText(block, offset, 40) + numbers;
+    std::string text = readText(block, offset, FontRecord::FaceSize);
+    const char* separator = " ";
+    for (const auto& value : FontRecord::Values) {
+        int number = readInt(block, offset + value.offset);
+        text += separator + std::string(value.name) + " " + std::to_string(number);
+        separator = ", ";
+    }
+    return text;
+}
+
+std::string fieldText(const unsigned char* block, const settings::Field& field) {
+    switch (field.kind) {
+    case settings::FieldKind::Text: return readText(block, field.offset, field.size);
+    case settings::FieldKind::Int16: return std::to_string(readInt(block, field.offset));
+    case settings::FieldKind::Font: return fontText(block, field.offset);
+    case settings::FieldKind::Fonts: break;
+    }
+    std::string text;
+    for (int k = 0; k < field.size / FontRecord::Size; ++k)
+        text += "\n  " + std::to_string(k) + ": " + fontText(block, field.offset + FontRecord::Size * k);
+    return text;
 }
 
 int show(const std::string& path) {
-    auto file = settingsfile::readFile(path);
+    auto file = platform::readFileBytes(path);
     if (!file) {
         std::fprintf(stderr, "lorimak-settings: cannot read %s\n", path.c_str());
         return 1;
@@ -45,23 +63,13 @@ int show(const std::string& path) {
     }
     const unsigned char* block = file->data() + *position;
     std::printf("settings block at file position %llu\n", static_cast<unsigned long long>(*position));
-    for (const auto& field : settingsfile::fields()) {
-        std::string value;
-        switch (field.kind) {
-        case settingsfile::FieldKind::Text: value = readText(block, field.offset, field.size); break;
-        case settingsfile::FieldKind::Int16: value = std::to_string(readInt(block, field.offset)); break;
-        case settingsfile::FieldKind::Font: value = fontText(block, field.offset); break;
-        case settingsfile::FieldKind::Fonts:
-            for (int k = 0; k < 5; ++k) value += "\n  " + std::to_string(k) + ": " + fontText(block, field.offset + 50 * k);
-            break;
-        }
-        std::printf("%-18s %s\n", field.name, value.c_str());
-    }
+    for (const auto& field : settings::Fields)
+        std::printf("%-18s %s\n", std::string(field.name).c_str(), fieldText(block, field).c_str());
     return 0;
 }
 
 int reset(const std::string& path) {
-    auto defaults = settingsfile::defaultBlock();
+    constexpr auto defaults = settings::defaultBlock();
     auto position = settingsfile::writeBlockFields(path, {{0, std::vector<unsigned char>(defaults.begin(), defaults.end())}});
     if (!position) {
         std::fprintf(stderr, "lorimak-settings: cannot change %s (missing, write-protected or no settings block)\n",
