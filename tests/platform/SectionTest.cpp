@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -62,6 +63,8 @@ struct Case {
     bool found;
 };
 
+void PrintTo(const Case& c, std::ostream* out) { *out << c.name; }
+
 class FindSection : public ::testing::TestWithParam<Case> {};
 
 TEST_P(FindSection, GivesTheSectionOnlyWhenItsBytesAreThere) {
@@ -75,15 +78,16 @@ TEST_P(FindSection, GivesTheSectionOnlyWhenItsBytesAreThere) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Sections, FindSection,
-    ::testing::Values(Case{"Found", {{".settings", Stored, 1600, 406}}, true},
-                      Case{"EndingAtTheFilesEnd", {{".settings", Stored, 2048 - 406, 406}}, true},
-                      Case{"AnotherName", {{".settingsX", Stored, 1600, 406}, {".setting", Stored, 1600, 406}}, false},
-                      Case{"ReachingPastTheEnd", {{".settings", Stored, 1700, 406}}, false},
-                      Case{"LargerThanTheFile", {{".settings", Stored, 0, 4096}}, false},
-                      Case{"NotStoredInTheFile", {{".settings", NoBytes, 1600, 406}}, false},
-                      Case{"NamedTwice", {{".settings", Stored, 1600, 16}, {".settings", Stored, 1700, 16}}, false}),
-    [](const auto& info) { return std::string(info.param.name); });
+const Case Cases[] = {
+    {"Found", {{".settings", Stored, 1600, 406}}, true},
+    {"EndingAtTheFilesEnd", {{".settings", Stored, 2048 - 406, 406}}, true},
+    {"AnotherName", {{".settingsX", Stored, 1600, 406}, {".setting", Stored, 1600, 406}}, false},
+    {"ReachingPastTheEnd", {{".settings", Stored, 1700, 406}}, false},
+    {"LargerThanTheFile", {{".settings", Stored, 0, 4096}}, false},
+    {"NotStoredInTheFile", {{".settings", NoBytes, 1600, 406}}, false},
+    {"NamedTwice", {{".settings", Stored, 1600, 16}, {".settings", Stored, 1700, 16}}, false},
+};
+INSTANTIATE_TEST_SUITE_P(Sections, FindSection, ::testing::ValuesIn(Cases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -107,8 +107,19 @@ TEST_F(SettingsTest, TheBlockIsFoundThroughTheSectionTable) {
     noSections[0x3C] = noSections[0x3D] = 0;
     std::vector<unsigned char> tableOutside = original;
     tableOutside[0x2F] = 0x7F;
+    // The block's section made one byte shorter: a section of that name is not the block by its name alone.
+    auto number = [&](uint64_t at, int bytes) {
+        uint64_t value = 0;
+        for (int i = bytes - 1; i >= 0; --i) value = value << 8 | original[size_t(at) + size_t(i)];
+        return value;
+    };
+    std::vector<unsigned char> shorter = original;
+    for (uint64_t i = 0, table = number(0x28, 8); i < number(0x3C, 2); ++i)
+        if (number(table + 64 * i + 0x18, 8) == *position && number(table + 64 * i + 0x20, 8) == 406)
+            --shorter[size_t(table + 64 * i + 0x20)];
+    ASSERT_NE(shorter, original);
     for (const auto& file : {std::vector<unsigned char>{}, std::vector<unsigned char>(100, 'x'), truncated,
-                             noSections, tableOutside})
+                             noSections, tableOutside, shorter})
         EXPECT_FALSE(settingsfile::findBlockPosition(file));
 }
 
