@@ -105,7 +105,9 @@ TEST_F(ControlsTest, WrappedLinesKeepTheirBlankAndJoinToTheText) {
     std::string joined;
     for (int i = 0; i < lines; ++i) {
         std::string line = dialog->GetLine(20, i, 128);
-        if (i + 1 < lines) EXPECT_EQ(line.back(), ' ') << line;
+        if (i + 1 < lines) {
+            EXPECT_EQ(line.back(), ' ') << line;
+        }
         EXPECT_EQ(dialog->LineIndex(20, i), int(joined.size()));
         joined += line;
     }
