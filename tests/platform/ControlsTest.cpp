@@ -25,6 +25,7 @@ const DialogTemplate ControlsTemplate = {
         {52, K::RadioButton, "y", 25, 105, 20, 10},
         {60, K::CheckBox, "&Fett", 60, 90, 40, 10, Group},
         {70, K::ComboDropDownList, "", 60, 105, 60, 60, Sorted},
+        {80, K::ComboSimple, "", 130, 70, 60, 45, Sorted},
         {1, K::DefPushButton, "&OK", 130, 120, 40, 14},
     },
 };
@@ -151,6 +152,17 @@ TEST_F(ControlsTest, CombosSelectByPrefix) {
     EXPECT_EQ(dialog->ComboSelectString(70, "rom"), 1);
     EXPECT_EQ(dialog->GetDlgItemText(70), "Roman (TrueType)");
     EXPECT_EQ(dialog->ComboSelectString(70, "xyz"), -1);
+}
+
+TEST_F(ControlsTest, SimpleCombosFillTheirFieldAndNotifyOnlyTheUsersChoice) {
+    platform::testing::OpenDialog dialog("CONTROLS", recordingProc);
+    for (const char* text : {"Beta", "alpha"}) dialog->ComboAddString(80, text);
+    dialog->ComboSetCurSel(80, 1);
+    EXPECT_EQ(dialog->GetDlgItemText(80), "Beta");
+    EXPECT_TRUE(commands.empty()); // the program's own choice, though it fills the field
+    dialog->ComboSelectAsUser(80, 0, true);
+    EXPECT_EQ(dialog->GetDlgItemText(80), "alpha");
+    EXPECT_EQ(commands, (std::vector<std::pair<int, int>>{{80, CBN_SELCHANGE}, {80, CBN_DBLCLK}}));
 }
 
 TEST_F(ControlsTest, ScriptedDialogsAndMessageBoxesAreRecorded) {

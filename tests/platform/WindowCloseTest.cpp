@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -59,6 +60,8 @@ struct DialogCloseCase {
     bool ended;
     int endCode;
 };
+
+void PrintTo(const DialogCloseCase& row, std::ostream* out) { *out << row.name; }
 
 class DialogCloseTest : public WindowCloseTest, public ::testing::WithParamInterface<DialogCloseCase> {};
 
