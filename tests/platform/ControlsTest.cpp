@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <map>
 #include <vector>
 
 #include "platform/App.h"
@@ -163,6 +165,18 @@ TEST_F(ControlsTest, SimpleCombosFillTheirFieldAndNotifyOnlyTheUsersChoice) {
     dialog->ComboSelectAsUser(80, 0, true);
     EXPECT_EQ(dialog->GetDlgItemText(80), "alpha");
     EXPECT_EQ(commands, (std::vector<std::pair<int, int>>{{80, CBN_SELCHANGE}, {80, CBN_DBLCLK}}));
+}
+
+// Every kind of control paints a decoration over its own face, whatever objects Qt keeps inside it.
+TEST_F(ControlsTest, DecorationsArePaintedOnEveryKindOfControl) {
+    platform::testing::OpenDialog dialog("CONTROLS", recordingProc);
+    std::map<int, int> paints;
+    const std::vector<int> ids = {10, 20, 30, 41, 60, 70, 80, 1};
+    for (int id : ids) dialog->SetDecoration(id, [&paints, id](Dc&, Rect) { ++paints[id]; });
+    auto picture = std::filesystem::temp_directory_path() / "decorations-test.png";
+    ASSERT_TRUE(dialog->RenderToPng(picture.string()));
+    std::filesystem::remove(picture);
+    for (int id : ids) EXPECT_GT(paints[id], 0) << "control " << id;
 }
 
 TEST_F(ControlsTest, ScriptedDialogsAndMessageBoxesAreRecorded) {

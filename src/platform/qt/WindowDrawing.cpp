@@ -13,9 +13,10 @@
 namespace platform::qt {
 namespace {
 
-class DecorationFilterImpl : public QObject {
+// Paints a control's decoration after the control's own painting.
+class DecorationFilter : public QObject {
 public:
-    DecorationFilterImpl(WindowImpl* impl, int id, QObject* parent) : QObject(parent), impl_(impl), id_(id) {}
+    using QObject::QObject;
     std::function<void(Dc&, Rect)>* paint = nullptr;
 
 protected:
@@ -32,10 +33,16 @@ protected:
     }
 
 private:
-    WindowImpl* impl_;
-    int id_;
     bool inside_ = false;
 };
+
+// The filter installed on a control earlier. Found by its type among all the control's children:
+// Qt keeps objects of its own there (a line edit's text control, style animations).
+DecorationFilter* decorationFilterOf(QWidget* target) {
+    for (QObject* child : target->children())
+        if (auto* filter = dynamic_cast<DecorationFilter*>(child)) return filter;
+    return nullptr;
+}
 
 // Draws with a device context into the overlay image, one painter per primitive.
 class OverlaySurface : public DcSurface {
@@ -66,10 +73,6 @@ private:
 };
 
 } // namespace
-
-class DecorationFilter : public DecorationFilterImpl {
-    using DecorationFilterImpl::DecorationFilterImpl;
-};
 
 OverlayWidget::OverlayWidget(WindowImpl* owner, QWidget* parent) : QWidget(parent), owner_(owner) {
     setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -124,9 +127,9 @@ void WindowImpl::installDecorationFilter(int id) {
     if (!c) return;
     QWidget* target = c->widget;
     if (auto* area = qobject_cast<QAbstractScrollArea*>(target)) target = area->viewport();
-    auto* filter = target->findChild<DecorationFilter*>(QString(), Qt::FindDirectChildrenOnly);
+    auto* filter = decorationFilterOf(target);
     if (!filter) {
-        filter = new DecorationFilter(this, id, target);
+        filter = new DecorationFilter(target);
         target->installEventFilter(filter);
     }
     filter->paint = &decorations_[id];

@@ -214,7 +214,6 @@ private:
     bool destroyed_ = false;
     bool programmatic_ = false; // suppresses change notifications while the program sets a value
     int defaultButton_ = 1;
-    friend class DecorationFilter;
 };
 
 WindowImpl* implOf(Window* window);
