@@ -16,7 +16,13 @@ namespace {
 using K = ControlKind;
 
 const DialogTemplate ClosingTemplate = {
-    "CLOSING", "Schliessen", 0, 0, 120, 60, Caption | SystemMenu | ModalFrame,
+    "CLOSING",
+    "Schliessen",
+    0,
+    0,
+    120,
+    60,
+    Caption | SystemMenu | ModalFrame,
     {
         {10, K::Edit, "", 5, 5, 110, 12, Border | AutoHScroll},
         {IDOK, K::DefPushButton, "OK", 5, 40, 40, 14},
@@ -38,12 +44,13 @@ intptr_t closingProc(Window& window, const Message& message) {
         commands.push_back(message.id);
         if (message.id == IDOK || message.id == IDCANCEL) window.EndDialog(message.id);
         return 1;
-    default: return 0;
+    default:
+        return 0;
     }
 }
 
 class WindowCloseTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         RegisterDialogTemplates(std::span(&ClosingTemplate, 1));
         platform::testing::Reset();
@@ -61,7 +68,9 @@ struct DialogCloseCase {
     int endCode;
 };
 
-void PrintTo(const DialogCloseCase& row, std::ostream* out) { *out << row.name; }
+void PrintTo(const DialogCloseCase& row, std::ostream* out) {
+    *out << row.name;
+}
 
 class DialogCloseTest : public WindowCloseTest, public ::testing::WithParamInterface<DialogCloseCase> {};
 
@@ -82,8 +91,9 @@ TEST_P(DialogCloseTest, CloseBoxCancelsUnlessTheProcedureHandlesClose) {
 
 INSTANTIATE_TEST_SUITE_P(
     Procedures, DialogCloseTest,
-    ::testing::Values(DialogCloseCase{"IgnoringCloseEndsThroughItsCancelHandling", false, {IDCANCEL}, true, IDCANCEL},
-                      DialogCloseCase{"HandlingCloseItselfKeepsTheDialogOpen", true, {}, false, 0}),
+    ::testing::Values(
+        DialogCloseCase{"IgnoringCloseEndsThroughItsCancelHandling", false, {IDCANCEL}, true, IDCANCEL},
+        DialogCloseCase{"HandlingCloseItselfKeepsTheDialogOpen", true, {}, false, 0}),
     [](const ::testing::TestParamInfo<DialogCloseCase>& info) { return info.param.name; });
 
 TEST_F(WindowCloseTest, TheMainWindowOnlyHearsTheCloseRequest) {

@@ -33,8 +33,8 @@ Qt::WindowFlags dialogFlags(const DialogTemplate& t) {
 }
 
 bool liesBehindOthers(ControlKind kind) {
-    return kind == ControlKind::GroupBox || kind == ControlKind::BlackFrame || kind == ControlKind::GreyRect ||
-           kind == ControlKind::GreyFrame;
+    return kind == ControlKind::GroupBox || kind == ControlKind::BlackFrame ||
+           kind == ControlKind::GreyRect || kind == ControlKind::GreyFrame;
 }
 
 // Texts and buttons sit on a face of their own, so they stay readable over a painted frame.
@@ -45,7 +45,9 @@ bool hasFaceOfItsOwn(ControlKind kind) {
 
 QWidget* createStatic(const ControlTemplate& t, QWidget* parent) {
     auto* label = new QLabel(parent);
-    Qt::Alignment align = (t.style & Centre) ? Qt::AlignHCenter : (t.style & Right) ? Qt::AlignRight : Qt::AlignLeft;
+    Qt::Alignment align = (t.style & Centre)  ? Qt::AlignHCenter
+                          : (t.style & Right) ? Qt::AlignRight
+                                              : Qt::AlignLeft;
     label->setAlignment(align | Qt::AlignTop);
     label->setWordWrap(true);
     return label;
@@ -55,7 +57,8 @@ QWidget* createFrame(const ControlTemplate& t, QWidget* parent) {
     auto* frame = new QFrame(parent);
     frame->setFrameStyle(QFrame::Box | QFrame::Plain);
     QPalette palette = frame->palette();
-    palette.setColor(QPalette::WindowText, t.kind == ControlKind::BlackFrame ? Qt::black : QColor(128, 128, 128));
+    palette.setColor(QPalette::WindowText,
+                     t.kind == ControlKind::BlackFrame ? Qt::black : QColor(128, 128, 128));
     frame->setPalette(palette);
     return frame;
 }
@@ -92,8 +95,9 @@ void WindowImpl::buildDialog(const DialogTemplate& t) {
     surface_ = dialog;
     dialog->setFont(dialogFont());
     // Indicators of the period's size, so that short labels fit the places the templates give.
-    dialog->setStyleSheet(QStringLiteral("QRadioButton, QCheckBox { spacing: 2px; background-color: palette(window); }"
-                                         "QRadioButton::indicator, QCheckBox::indicator { width: 11px; height: 11px; }"));
+    dialog->setStyleSheet(
+        QStringLiteral("QRadioButton, QCheckBox { spacing: 2px; background-color: palette(window); }"
+                       "QRadioButton::indicator, QCheckBox::indicator { width: 11px; height: 11px; }"));
     dialog->setWindowTitle(QString::fromUtf8(t.caption.data(), int(t.caption.size())));
     dialog->setFixedSize(dialogUnitsToPixelsX(t.width), dialogUnitsToPixelsY(t.height));
     int group = 0;
@@ -136,9 +140,12 @@ void WindowImpl::createControl(const ControlTemplate& t, int group) {
     // Combo boxes are placed by their closed height; the template height is that of the open list.
     int height = dialogUnitsToPixelsY(t.height);
     if (qobject_cast<QComboBox*>(widget)) height = std::min(height, 22);
-    widget->setGeometry(dialogUnitsToPixelsX(t.x), dialogUnitsToPixelsY(t.y), dialogUnitsToPixelsX(t.width), height);
-    if (auto* button = qobject_cast<QAbstractButton*>(widget); button && t.kind != ControlKind::OwnerDrawButton)
-        QObject::connect(button, &QAbstractButton::clicked, button, [this, id = t.id] { sendCommand(id, BN_CLICKED); });
+    widget->setGeometry(dialogUnitsToPixelsX(t.x), dialogUnitsToPixelsY(t.y), dialogUnitsToPixelsX(t.width),
+                        height);
+    if (auto* button = qobject_cast<QAbstractButton*>(widget);
+        button && t.kind != ControlKind::OwnerDrawButton)
+        QObject::connect(button, &QAbstractButton::clicked, button,
+                         [this, id = t.id] { sendCommand(id, BN_CLICKED); });
     widget->setEnabled(!(t.style & Disabled));
     widget->setVisible(!(t.style & Hidden));
     if (t.id >= 0 && !controls_.count(t.id)) {
@@ -152,22 +159,35 @@ void WindowImpl::createControl(const ControlTemplate& t, int group) {
 
 QWidget* WindowImpl::createWidget(const ControlTemplate& t, std::string_view ansiText, int group) {
     switch (t.kind) {
-    case ControlKind::Static: return createStatic(t, surface_);
+    case ControlKind::Static:
+        return createStatic(t, surface_);
     case ControlKind::BlackFrame:
-    case ControlKind::GreyFrame: return createFrame(t, surface_);
-    case ControlKind::GreyRect: return createGreyRect(surface_);
-    case ControlKind::Icon: return createIcon(ansiText, surface_);
-    case ControlKind::GroupBox: return createGroupBox(surface_);
+    case ControlKind::GreyFrame:
+        return createFrame(t, surface_);
+    case ControlKind::GreyRect:
+        return createGreyRect(surface_);
+    case ControlKind::Icon:
+        return createIcon(ansiText, surface_);
+    case ControlKind::GroupBox:
+        return createGroupBox(surface_);
     case ControlKind::PushButton:
-    case ControlKind::DefPushButton: return createPushButton(t);
-    case ControlKind::OwnerDrawButton: return new OwnerDrawButton(this, t.id, surface_);
-    case ControlKind::CheckBox: return new QCheckBox(surface_);
-    case ControlKind::RadioButton: return createRadioButton(group);
-    case ControlKind::Edit: return (t.style & MultiLine) ? createMultiLineEdit(t) : createSingleLineEdit(t);
-    case ControlKind::ListBox: return createListBox(t);
-    case ControlKind::ComboSimple: return createSimpleCombo(t);
+    case ControlKind::DefPushButton:
+        return createPushButton(t);
+    case ControlKind::OwnerDrawButton:
+        return new OwnerDrawButton(this, t.id, surface_);
+    case ControlKind::CheckBox:
+        return new QCheckBox(surface_);
+    case ControlKind::RadioButton:
+        return createRadioButton(group);
+    case ControlKind::Edit:
+        return (t.style & MultiLine) ? createMultiLineEdit(t) : createSingleLineEdit(t);
+    case ControlKind::ListBox:
+        return createListBox(t);
+    case ControlKind::ComboSimple:
+        return createSimpleCombo(t);
     case ControlKind::ComboDropDownList:
-    case ControlKind::ComboDropDown: return createDropDownCombo(t);
+    case ControlKind::ComboDropDown:
+        return createDropDownCombo(t);
     }
     return new QWidget(surface_);
 }
@@ -198,7 +218,7 @@ QWidget* WindowImpl::createRadioButton(int group) {
 QWidget* WindowImpl::createMultiLineEdit(const ControlTemplate& t) {
     auto* edit = new MultiLineEdit(this, t.style & WantReturn, surface_);
     edit->setLineWrapMode((t.style & WordWrap) || !(t.style & HScroll) ? QPlainTextEdit::WidgetWidth
-                                                                      : QPlainTextEdit::NoWrap);
+                                                                       : QPlainTextEdit::NoWrap);
     edit->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     edit->setVerticalScrollBarPolicy((t.style & VScroll) ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
     edit->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -216,14 +236,15 @@ QWidget* WindowImpl::createSingleLineEdit(const ControlTemplate& t) {
     if (t.textLimit > 0) edit->setMaxLength(t.textLimit);
     edit->setReadOnly(t.style & ReadOnly);
     edit->setFrame(true);
-    QObject::connect(edit, &QLineEdit::textChanged, edit, [this, id = t.id] { notifyUserChange(id, EN_CHANGE); });
+    QObject::connect(edit, &QLineEdit::textChanged, edit,
+                     [this, id = t.id] { notifyUserChange(id, EN_CHANGE); });
     return edit;
 }
 
 QWidget* WindowImpl::createListBox(const ControlTemplate& t) {
     auto* list = new QListWidget(surface_);
     list->setSelectionMode((t.style & MultipleSel) ? QAbstractItemView::MultiSelection
-                                                    : QAbstractItemView::SingleSelection);
+                                                   : QAbstractItemView::SingleSelection);
     list->setUniformItemSizes(true);
     list->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -255,7 +276,8 @@ QWidget* WindowImpl::createDropDownCombo(const ControlTemplate& t) {
     auto* combo = new QComboBox(surface_);
     combo->setEditable(t.kind != ControlKind::ComboDropDownList);
     combo->setInsertPolicy(QComboBox::NoInsert);
-    QObject::connect(combo, &QComboBox::activated, combo, [this, id = t.id](int) { sendCommand(id, CBN_SELCHANGE); });
+    QObject::connect(combo, &QComboBox::activated, combo,
+                     [this, id = t.id](int) { sendCommand(id, CBN_SELCHANGE); });
     return combo;
 }
 
