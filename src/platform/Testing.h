@@ -44,6 +44,10 @@ struct HelpRequest {
 };
 const std::vector<HelpRequest>& HelpRequests();
 
+// Asks the window to close as its close box or Alt+F4 would. A dialog whose procedure does not
+// handle Close gets the cancel command (2) from the message loop (ProcessEvents).
+void PressCloseBox(Window& window);
+
 // What the window drew outside a paint (through GetDC) since it was last invalidated.
 std::vector<Primitive> OverlayPrimitives(Window& window);
 

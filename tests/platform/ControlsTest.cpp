@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <map>
 #include <vector>
 
 #include "platform/App.h"
@@ -25,6 +27,7 @@ const DialogTemplate ControlsTemplate = {
         {52, K::RadioButton, "y", 25, 105, 20, 10},
         {60, K::CheckBox, "&Fett", 60, 90, 40, 10, Group},
         {70, K::ComboDropDownList, "", 60, 105, 60, 60, Sorted},
+        {80, K::ComboSimple, "", 130, 70, 60, 45, Sorted},
         {1, K::DefPushButton, "&OK", 130, 120, 40, 14},
     },
 };
@@ -105,7 +108,9 @@ TEST_F(ControlsTest, WrappedLinesKeepTheirBlankAndJoinToTheText) {
     std::string joined;
     for (int i = 0; i < lines; ++i) {
         std::string line = dialog->GetLine(20, i, 128);
-        if (i + 1 < lines) EXPECT_EQ(line.back(), ' ') << line;
+        if (i + 1 < lines) {
+            EXPECT_EQ(line.back(), ' ') << line;
+        }
         EXPECT_EQ(dialog->LineIndex(20, i), int(joined.size()));
         joined += line;
     }
@@ -149,6 +154,29 @@ TEST_F(ControlsTest, CombosSelectByPrefix) {
     EXPECT_EQ(dialog->ComboSelectString(70, "rom"), 1);
     EXPECT_EQ(dialog->GetDlgItemText(70), "Roman (TrueType)");
     EXPECT_EQ(dialog->ComboSelectString(70, "xyz"), -1);
+}
+
+TEST_F(ControlsTest, SimpleCombosFillTheirFieldAndNotifyOnlyTheUsersChoice) {
+    platform::testing::OpenDialog dialog("CONTROLS", recordingProc);
+    for (const char* text : {"Beta", "alpha"}) dialog->ComboAddString(80, text);
+    dialog->ComboSetCurSel(80, 1);
+    EXPECT_EQ(dialog->GetDlgItemText(80), "Beta");
+    EXPECT_TRUE(commands.empty()); // the program's own choice, though it fills the field
+    dialog->ComboSelectAsUser(80, 0, true);
+    EXPECT_EQ(dialog->GetDlgItemText(80), "alpha");
+    EXPECT_EQ(commands, (std::vector<std::pair<int, int>>{{80, CBN_SELCHANGE}, {80, CBN_DBLCLK}}));
+}
+
+// Every kind of control paints a decoration over its own face, whatever objects Qt keeps inside it.
+TEST_F(ControlsTest, DecorationsArePaintedOnEveryKindOfControl) {
+    platform::testing::OpenDialog dialog("CONTROLS", recordingProc);
+    std::map<int, int> paints;
+    const std::vector<int> ids = {10, 20, 30, 41, 60, 70, 80, 1};
+    for (int id : ids) dialog->SetDecoration(id, [&paints, id](Dc&, Rect) { ++paints[id]; });
+    auto picture = std::filesystem::temp_directory_path() / "decorations-test.png";
+    ASSERT_TRUE(dialog->RenderToPng(picture.string()));
+    std::filesystem::remove(picture);
+    for (int id : ids) EXPECT_GT(paints[id], 0) << "control " << id;
 }
 
 TEST_F(ControlsTest, ScriptedDialogsAndMessageBoxesAreRecorded) {

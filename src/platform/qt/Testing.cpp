@@ -30,6 +30,10 @@ void QueueDialogScript(std::string name, std::function<void(Window&)> script) {
 const std::vector<DialogRun>& DialogRuns() { return qt::scripted().dialogRuns; }
 const std::vector<HelpRequest>& HelpRequests() { return qt::scripted().helpRequests; }
 
+void PressCloseBox(Window& window) {
+    if (QWidget* top = qt::implOf(&window)->top()) top->close();
+}
+
 std::vector<Primitive> OverlayPrimitives(Window& window) {
     const qt::OverlayWidget* overlay = qt::implOf(&window)->overlay();
     return overlay ? overlay->drawn : std::vector<Primitive>{};

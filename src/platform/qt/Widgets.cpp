@@ -27,7 +27,7 @@ void DialogWidget::paintEvent(QPaintEvent*) {
 
 void DialogWidget::closeEvent(QCloseEvent* event) {
     event->ignore();
-    if (impl_) impl_->send({MessageKind::Close});
+    if (impl_) impl_->requestClose();
 }
 
 // Escape is the cancel command (2); Enter the default command, or a click of the focused button.
@@ -69,7 +69,7 @@ MainWidget::MainWidget(WindowImpl* impl) : impl_(impl) {}
 
 void MainWidget::closeEvent(QCloseEvent* event) {
     event->ignore();
-    if (impl_) impl_->send({MessageKind::Close});
+    if (impl_) impl_->requestClose();
 }
 
 void MainWidget::timerEvent(QTimerEvent* event) {

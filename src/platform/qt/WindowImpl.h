@@ -11,6 +11,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <utility>
 #include <vector>
 
 #include "platform/Window.h"
@@ -50,6 +51,9 @@ public:
     void buildMain(const MainWindowSpec& spec);
     intptr_t send(const Message& message);
     void sendCommand(int id, int notification);
+    // The close box or Alt+F4 (shared/PLATFORM.md): the procedure hears Close; a dialog whose
+    // procedure leaves it alone (returns 0) is cancelled as if its button 2 was clicked.
+    void requestClose();
     void paintSurface(QPainter& painter, QSize size);
     void paintTopDecoration(QPainter& painter);
     void defaultCommand(); // Enter
@@ -149,6 +153,21 @@ public:
     bool RenderToPng(const std::string& path) override;
 
 private:
+    // Marks the program's own change of a control for its lifetime, so the change notifications
+    // that Qt signals meanwhile are not sent to the procedure. Guards nest.
+    class ProgrammaticChange {
+    public:
+        explicit ProgrammaticChange(WindowImpl& window)
+            : window_(window), wasProgrammatic_(std::exchange(window.programmatic_, true)) {}
+        ~ProgrammaticChange() { window_.programmatic_ = wasProgrammatic_; }
+        ProgrammaticChange(const ProgrammaticChange&) = delete;
+        ProgrammaticChange& operator=(const ProgrammaticChange&) = delete;
+
+    private:
+        WindowImpl& window_;
+        bool wasProgrammatic_;
+    };
+
     struct Control {
         QWidget* widget = nullptr;
         ControlKind kind = ControlKind::Static;
@@ -160,9 +179,22 @@ private:
     };
     Control* control(int id);
     const Control* control(int id) const;
+    // Building a dialog from its template: one function per kind of control.
     void createControl(const ControlTemplate& t, int group);
+    QWidget* createWidget(const ControlTemplate& t, std::string_view ansiText, int group);
+    QWidget* createPushButton(const ControlTemplate& t);
+    QWidget* createRadioButton(int group);
+    QWidget* createMultiLineEdit(const ControlTemplate& t);
+    QWidget* createSingleLineEdit(const ControlTemplate& t);
+    QWidget* createListBox(const ControlTemplate& t);
+    QWidget* createSimpleCombo(const ControlTemplate& t);
+    QWidget* createDropDownCombo(const ControlTemplate& t);
+    void placeDialog(const DialogTemplate& t);
     void applyText(Control& c, std::string_view ansiText);
+    // Sends a change notification unless the program itself made the change.
+    void notifyUserChange(int id, int notification);
     void installDecorationFilter(int id);
+    void forgetAsMainWindow();
 
     Kind kind_;
     std::string name_;
@@ -182,7 +214,6 @@ private:
     bool destroyed_ = false;
     bool programmatic_ = false; // suppresses change notifications while the program sets a value
     int defaultButton_ = 1;
-    friend class DecorationFilter;
 };
 
 WindowImpl* implOf(Window* window);
