@@ -561,7 +561,6 @@ intptr_t TBTEXTMSGPROC(Window& dialog, const platform::Message& message) {
     case platform::MessageKind::Paint:
         if (message.dc) paintEditor(dialog, *message.dc);
         return 1;
-    case platform::MessageKind::Close: dialog.PostCommand(platform::IDCANCEL); return 1;
     case platform::MessageKind::Command: return command(dialog, message.id, message.notification) ? 1 : 0;
     default: return 0;
     }

@@ -301,9 +301,6 @@ intptr_t TBLISTEMSGPROC(platform::Window& dialog, const platform::Message& messa
     case MessageKind::Paint:
         if (message.dc) paint(dialog, *message.dc);
         return 1;
-    case MessageKind::Close:
-        dialog.PostCommand(platform::IDCANCEL);
-        return 1;
     case MessageKind::Command:
         break;
     default:

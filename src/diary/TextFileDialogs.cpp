@@ -137,9 +137,6 @@ intptr_t DATWAHLMSGPROC(platform::Window& dialog, const platform::Message& messa
     case MessageKind::Paint:
         if (message.dc) DrawPanelFrame(dialog, *message.dc, 10);
         return 1;
-    case MessageKind::Close:
-        dialog.PostCommand(platform::IDCANCEL);
-        return 1;
     case MessageKind::Command:
         break;
     default:
@@ -176,9 +173,6 @@ intptr_t STRSUCHMSGPROC(platform::Window& dialog, const platform::Message& messa
         return 1;
     case MessageKind::Paint:
         if (message.dc) DrawPanelFrame(dialog, *message.dc, 2);
-        return 1;
-    case MessageKind::Close:
-        dialog.PostCommand(platform::IDCANCEL);
         return 1;
     case MessageKind::Command:
         break;

@@ -77,9 +77,6 @@ intptr_t HINGRUNDMSGPROC(platform::Window& dialog, const platform::Message& mess
     case MessageKind::Paint:
         if (message.dc) paintPictures(dialog, *message.dc);
         return 1;
-    case MessageKind::Close:
-        dialog.PostCommand(platform::IDCANCEL);
-        return 1;
     case MessageKind::Command:
         if (message.id >= FirstPictureChoice && message.id <= LastPictureChoice)
             dialog.CheckRadioButton(FirstPictureChoice, LastPictureChoice, message.id);

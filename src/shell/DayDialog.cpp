@@ -60,9 +60,6 @@ intptr_t ZEITRAUMMSGPROC(platform::Window& dialog, const platform::Message& mess
     case MessageKind::Paint:
         if (message.dc) DrawPanelFrame(dialog, *message.dc, 3);
         return 1;
-    case MessageKind::Close:
-        dialog.PostCommand(platform::IDCANCEL);
-        return 1;
     case MessageKind::Command:
         break;
     default:

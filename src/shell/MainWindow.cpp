@@ -418,10 +418,6 @@ void ExitProcedure() {
 }
 
 intptr_t ABOUTMSGPROC(Window& dialog, const Message& message) {
-    if (message.kind == MessageKind::Close) {
-        dialog.PostCommand(IDCANCEL);
-        return 1;
-    }
     if (message.kind != MessageKind::Command) return 0;
     if (message.id == AboutControl::BackButton) dialog.EndDialog(1);
     else if (message.id == IDCANCEL) dialog.EndDialog(0);

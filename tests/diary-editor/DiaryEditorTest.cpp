@@ -372,8 +372,7 @@ TEST_F(DiaryEditorTest, ClosingAsksForUnsavedChangesAndEndsWithZero) {
             (*dialog)->TypeText(TextField, "Neu");
             QueueMessageBoxAnswer(answer);
             if (way < 0) {
-                platform::Message close{platform::MessageKind::Close};
-                TBTEXTMSGPROC(dialog->window(), close);
+                platform::testing::PressCloseBox(dialog->window());
                 platform::ProcessEvents();
             } else if (way == platform::IDCANCEL) {
                 (*dialog)->PressKey({platform::VK_ESCAPE});

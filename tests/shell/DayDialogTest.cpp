@@ -135,7 +135,7 @@ TEST_F(DayDialogTest, BackCloseAndHelp) {
         EXPECT_EQ(dialog.endCode(), 0);
     }
     OpenDialog dialog("ZEITRAUM", ZEITRAUMMSGPROC, &DiaryMainWindow());
-    ZEITRAUMMSGPROC(dialog.window(), platform::Message{platform::MessageKind::Close});
+    platform::testing::PressCloseBox(dialog.window());
     platform::ProcessEvents();
     EXPECT_TRUE(dialog.ended());
     EXPECT_EQ(dialog.endCode(), 0);
