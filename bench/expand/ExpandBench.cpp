@@ -137,10 +137,15 @@ int main(int argc, char** argv) {
         for (const auto& [name, data] : corpus) {
             auto stored = pressling::storedNameFor(name);
             std::string source = (dir / "in" / stored->name).string();
-            std::string destination = (dir / "out" / stored->name).string();
             setup::OpenFile sourceFile(::open(source.c_str(), O_RDONLY | O_CLOEXEC));
             setup::OpenFile destinationFile;
-            if (setup::expandFile(context, source, sourceFile, destination, destinationFile) !=
+            int error = 0;
+            auto create = [&](const std::string& expandedName) {
+                destinationFile = setup::OpenFile(::open((dir / "out" / expandedName).c_str(),
+                                                         O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
+                return destinationFile.descriptor();
+            };
+            if (setup::expandFile(context, sourceFile.descriptor(), stored->name, create, error) !=
                 setup::Expansion::Expanded) {
                 std::fprintf(stderr, "expansion of %s failed\n", source.c_str());
                 return 1;
