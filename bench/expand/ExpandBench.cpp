@@ -110,7 +110,8 @@ bool runProgram(const std::vector<std::string>& arguments) {
         ::_exit(127);
     }
     int status = 0;
-    return child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    return child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status) &&
+           WEXITSTATUS(status) == 0;
 }
 
 std::size_t countFiles(const fs::path& root) {
@@ -219,8 +220,9 @@ int main(int argc, char** argv) {
         ++next;
     }
     bool ownDirectory = next >= argc;
-    fs::path dir = !ownDirectory ? fs::path(argv[next])
-                                 : fs::temp_directory_path() / ("lorimak-bench-" + std::to_string(::getpid()));
+    fs::path dir = !ownDirectory
+                       ? fs::path(argv[next])
+                       : fs::temp_directory_path() / ("lorimak-bench-" + std::to_string(::getpid()));
     int status = expansion ? benchmarkExpansion(dir) : 0;
     if (status == 0 && walk) benchmarkWalk(dir);
     if (ownDirectory) fs::remove_all(dir);

@@ -57,7 +57,8 @@ std::string createErrorText(const std::string& destination) {
     return "Die Datei " + destination + " kann nicht erstellt werden.";
 }
 std::string damagedText(const std::string& source) {
-    return platform::ansi("Die Datei ") + source + platform::ansi(" ist beschädigt und kann nicht entpackt werden.");
+    return platform::ansi("Die Datei ") + source +
+           platform::ansi(" ist beschädigt und kann nicht entpackt werden.");
 }
 
 // Why a host operation failed, as a short German phrase.
@@ -98,13 +99,15 @@ std::string leftOutText(const std::string& path, const platform::LeftOutEntry& e
     switch (entry.reason) {
     case LeftOutReason::UnwritableName:
         return platform::ansi(entry.isDirectory ? "Das Directory " : "Die Datei ") + path +
-               platform::ansi(entry.isDirectory ? " kann nicht kopiert werden, weil sein Name Zeichen enthält, "
-                                                : " kann nicht kopiert werden, weil ihr Name Zeichen enthält, ") +
+               platform::ansi(entry.isDirectory
+                                  ? " kann nicht kopiert werden, weil sein Name Zeichen enthält, "
+                                  : " kann nicht kopiert werden, weil ihr Name Zeichen enthält, ") +
                "die Setup nicht schreiben kann.";
     case LeftOutReason::LinkToDirectory:
         return "Das Directory " + path + " kann nicht kopiert werden, weil es nur ein Verweis ist.";
     case LeftOutReason::NotAFile:
-        return "Die Datei " + path + platform::ansi(" kann nicht kopiert werden, weil sie keine gewöhnliche Datei ist.");
+        return "Die Datei " + path +
+               platform::ansi(" kann nicht kopiert werden, weil sie keine gewöhnliche Datei ist.");
     case LeftOutReason::Unreadable:
         break;
     }
@@ -250,7 +253,8 @@ bool copyFileAt(CopyContext& context, const FileSource& source, FileDestination&
     OpenFile sourceFile(::openat(source.directory, source.hostName.c_str(), OpenForReading | O_NONBLOCK));
     int openError = errno;
     struct stat sourceInfo {};
-    if (sourceFile.isOpen() && (::fstat(sourceFile.descriptor(), &sourceInfo) != 0 || !S_ISREG(sourceInfo.st_mode))) {
+    if (sourceFile.isOpen() &&
+        (::fstat(sourceFile.descriptor(), &sourceInfo) != 0 || !S_ISREG(sourceInfo.st_mode))) {
         openError = EINVAL;
         sourceFile.close();
     }
@@ -358,7 +362,8 @@ std::string mirroredDirectory(const std::string& dir) {
 }
 
 bool sameIdentity(const struct stat& info, std::uint64_t device, std::uint64_t inode) {
-    return static_cast<std::uint64_t>(info.st_dev) == device && static_cast<std::uint64_t>(info.st_ino) == inode;
+    return static_cast<std::uint64_t>(info.st_dev) == device &&
+           static_cast<std::uint64_t>(info.st_ino) == inode;
 }
 
 // The walk over a disk's tree. Each directory is opened once, by name from its parent, and
@@ -397,7 +402,8 @@ class TreeWalk {
                 // The installation directory may lie on the disk being copied; it is not copied into itself.
                 if (installKnown_ && entry.device == installDevice_ && entry.inode == installInode_) continue;
                 std::string path = sourcePath_ + "\\" + entry.name;
-                OpenFile child(::openat(source_.descriptor(), entry.hostName.c_str(), OpenDirectory | O_NOFOLLOW));
+                OpenFile child(
+                    ::openat(source_.descriptor(), entry.hostName.c_str(), OpenDirectory | O_NOFOLLOW));
                 if (!child.isOpen()) return stop(context_, directoryErrorText(path, errno));
                 if (!enter(std::move(child), path, entry.name)) return false;
                 continue;
@@ -432,7 +438,8 @@ class TreeWalk {
             return stop(context_, leftOutText(path + "\\" + first.shownName, first));
         }
         struct stat info {};
-        if (::fstat(directory.descriptor(), &info) != 0) return stop(context_, directoryErrorText(path, errno));
+        if (::fstat(directory.descriptor(), &info) != 0)
+            return stop(context_, directoryErrorText(path, errno));
         Level level;
         level.dosName = dosName;
         level.entries = std::move(listing.entries);
@@ -597,11 +604,12 @@ Expansion expandFile(CopyContext& context, int source, std::string_view storedNa
         return Expansion::CreateFailed;
     }
     int writeError = 0;
-    CodeDecoder decoder(tree, header->lengthModulo8, [output, &writeError](const std::uint8_t* data, std::size_t size) {
-        if (writeAll(output, data, size)) return true;
-        writeError = errno;
-        return false;
-    });
+    CodeDecoder decoder(tree, header->lengthModulo8,
+                        [output, &writeError](const std::uint8_t* data, std::size_t size) {
+                            if (writeAll(output, data, size)) return true;
+                            writeError = errno;
+                            return false;
+                        });
     std::size_t treeEnd = 2 + tree.bytesUsed;
     if (tree.bitPosition != 0) decoder.takeTreeByte(input[treeEnd - 1], tree.bitPosition + 1);
     decoder.take(input.data() + treeEnd, head - treeEnd);

@@ -52,11 +52,11 @@ class OpenFile {
 enum class Expansion {
     NotCompressed, // the name does not end in "#" or the header check fails: nothing was written
     Expanded,
-    Damaged,       // the header is valid, but the expanded name, the code tree or the codes are not
+    Damaged, // the header is valid, but the expanded name, the code tree or the codes are not
     ReadFailed,
     CreateFailed,
     WriteFailed,
-    Cancelled,     // the user cancelled between two blocks
+    Cancelled, // the user cancelled between two blocks
 };
 
 // Creates the expanded file once its name is known (Windows-1252, a file name without directory)

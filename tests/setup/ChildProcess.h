@@ -20,8 +20,8 @@ inline constexpr uid_t UnprivilegedUser = 65534; // nobody
 inline constexpr gid_t UnprivilegedGroup = 65534;
 
 struct ChildLimits {
-    bool unprivileged = false;   // as root: become nobody; otherwise the user stays
-    rlim_t fileSizeLimit = 0;    // bytes; 0: none
+    bool unprivileged = false; // as root: become nobody; otherwise the user stays
+    rlim_t fileSizeLimit = 0;  // bytes; 0: none
     unsigned timeLimitSeconds = 20;
     mode_t umask = 022;
 };
@@ -47,7 +47,8 @@ inline bool applyLimits(const ChildLimits& limits) {
         if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) return false;
     }
     if (limits.unprivileged && ::geteuid() == 0) {
-        if (::setgroups(0, nullptr) != 0 || ::setgid(UnprivilegedGroup) != 0 || ::setuid(UnprivilegedUser) != 0)
+        if (::setgroups(0, nullptr) != 0 || ::setgid(UnprivilegedGroup) != 0 ||
+            ::setuid(UnprivilegedUser) != 0)
             return false;
         if (::geteuid() == 0) return false;
     }

@@ -110,7 +110,8 @@ class CopyWalk : public ::testing::Test {
     void handHomeToChildUser() {
         if (::geteuid() != 0) return;
         for (const auto& entry : fs::recursive_directory_iterator(home))
-            ::lchown(entry.path().c_str(), testing_support::UnprivilegedUser, testing_support::UnprivilegedGroup);
+            ::lchown(entry.path().c_str(), testing_support::UnprivilegedUser,
+                     testing_support::UnprivilegedGroup);
         ::chown(home.c_str(), testing_support::UnprivilegedUser, testing_support::UnprivilegedGroup);
     }
 
@@ -211,10 +212,12 @@ TEST_P(DamagedFile, StopsTheInstallationAndNamesTheFile) {
 INSTANTIATE_TEST_SUITE_P(
     CopyWalk, DamagedFile,
     ::testing::Values(
-        DamagedCase{"TreeCutShort", "BAUM.TX#",
-                    [] { return std::string(1, char(headerCheckByte(0, 'T'))) + "T" + std::string(1, '\0'); }},
-        DamagedCase{"TreeOfTooManyLeaves", "VOLL.TX#",
-                    [] { return std::string(1, char(headerCheckByte(0, 'T'))) + "T" + std::string(400, '\0'); }},
+        DamagedCase{
+            "TreeCutShort", "BAUM.TX#",
+            [] { return std::string(1, char(headerCheckByte(0, 'T'))) + "T" + std::string(1, '\0'); }},
+        DamagedCase{
+            "TreeOfTooManyLeaves", "VOLL.TX#",
+            [] { return std::string(1, char(headerCheckByte(0, 'T'))) + "T" + std::string(400, '\0'); }},
         // Every byte value four times: each code is 8 bits long, so the last byte of the file
         // completes one code at most and the end rule cannot make up for a wrong length.
         DamagedCase{"CodesCutShort", "KOLIBANT.EX#",
@@ -228,7 +231,8 @@ INSTANTIATE_TEST_SUITE_P(
                         std::string packed = packedWith(everyByteValue(4), 'T');
                         for (std::uint8_t n = 1; n < 8; ++n) {
                             packed[0] = char(headerCheckByte(n, 'T'));
-                            auto plain = reference::expand(std::vector<std::uint8_t>(packed.begin(), packed.end()), true);
+                            auto plain = reference::expand(
+                                std::vector<std::uint8_t>(packed.begin(), packed.end()), true);
                             if (plain && plain->bytes.size() % 8 != n) break;
                         }
                         return packed;
@@ -348,13 +352,13 @@ TEST_F(CopyWalk, TimesAreKeptModesFollowTheUmaskAndReadOnlyDestinationsAreOverwr
         mode_t expected;
     };
     const std::vector<Row> rows = {
-        {"DATEN", "DATEN", 0666, 022, 0644},       // writable by all on the disk: only by the owner
-        {"PROG", "PROG", 0777, 022, 0755},         // executable stays executable
-        {"SETUID", "SETUID", 04755, 022, 0755},    // no set-user-id bit
-        {"NURICH", "NURICH", 0700, 022, 0744},     // executable only where it was
-        {"LESEN", "LESEN", 0444, 022, 0644},       // read-only on the disk: writable once installed
-        {"TOO#", "TOOL", 0751, 022, 0755},         // compressed: the mode of the compressed file
-        {"ENG", "ENG", 0755, 077, 0700},           // the user's umask applies
+        {"DATEN", "DATEN", 0666, 022, 0644},    // writable by all on the disk: only by the owner
+        {"PROG", "PROG", 0777, 022, 0755},      // executable stays executable
+        {"SETUID", "SETUID", 04755, 022, 0755}, // no set-user-id bit
+        {"NURICH", "NURICH", 0700, 022, 0744},  // executable only where it was
+        {"LESEN", "LESEN", 0444, 022, 0644},    // read-only on the disk: writable once installed
+        {"TOO#", "TOOL", 0751, 022, 0755},      // compressed: the mode of the compressed file
+        {"ENG", "ENG", 0755, 077, 0700},        // the user's umask applies
     };
     writeCompressed(disk, "TOOL", "compressed tool");
     const timespec old[2] = {{1000000, 0}, {760000000, 0}};
@@ -422,8 +426,10 @@ std::string noise(std::size_t size) {
 
 TEST_P(Cancelling, StopsAfterTheCurrentBlock) {
     const auto& row = GetParam();
-    if (row.compressed) writeCompressed(disk, "A.DAT", noise(3 * ExpansionBufferSize));
-    else write(disk / "A.DAT", std::string(3 * PlainCopyBufferSize, 'a'));
+    if (row.compressed)
+        writeCompressed(disk, "A.DAT", noise(3 * ExpansionBufferSize));
+    else
+        write(disk / "A.DAT", std::string(3 * PlainCopyBufferSize, 'a'));
     write(disk / "B.DAT", "b");
 
     CopyContext context{events, driveTableMapper()};
@@ -469,8 +475,10 @@ class FullDisk : public CopyWalk, public ::testing::WithParamInterface<FullDiskC
 
 TEST_P(FullDisk, WriteFailureStopsTheInstallation) {
     const std::string content = noise(100000);
-    if (GetParam().compressed) writeCompressed(disk, "GROSS.DAT", content);
-    else write(disk / "GROSS.DAT", content);
+    if (GetParam().compressed)
+        writeCompressed(disk, "GROSS.DAT", content);
+    else
+        write(disk / "GROSS.DAT", content);
     write(disk / "KLEIN.TXT", "klein");
 
     ChildLimits limits;
@@ -512,7 +520,8 @@ TEST_F(CopyWalk, ReadOnlyDiskInstallsCompletelyForAnOrdinaryUser) {
     ::chmod(disk.c_str(), 0755);
     ::chmod((disk / "HILFE").c_str(), 0755);
     EXPECT_EQ(result.output, "done");
-    EXPECT_EQ(installedFiles(), (std::vector<std::string>{"HILFE/KOLIBANT.HLP", "KOLIBANT.EXE", "LIESMICH.TXT"}));
+    EXPECT_EQ(installedFiles(),
+              (std::vector<std::string>{"HILFE/KOLIBANT.HLP", "KOLIBANT.EXE", "LIESMICH.TXT"}));
     EXPECT_EQ(contentOf(home / "INST" / "KOLIBANT.EXE"), "program");
     EXPECT_EQ(fs::status(home / "INST" / "LIESMICH.TXT").permissions(), fs::perms(0644));
     EXPECT_EQ(fs::status(home / "INST" / "KOLIBANT.EXE").permissions(), fs::perms(0755));
@@ -561,39 +570,45 @@ TEST_P(EntryThatCannotBeCopied, IsNamedAndTheInstallationFails) {
 INSTANTIATE_TEST_SUITE_P(
     CopyWalk, EntryThatCannotBeCopied,
     ::testing::Values(
-        LeftOutCase{"FileNameOutsideWindows1252",
-                    [](const fs::path& d) { write(d / "UNTER" / "Schnee\xE2\x98\x83.txt", "snow"); },
-                    "Die Datei A:\\UNTER\\Schnee?.txt kann nicht kopiert werden, weil ihr Name Zeichen enthält, "
-                    "die Setup nicht schreiben kann."},
-        LeftOutCase{"DirectoryNameOutsideWindows1252",
-                    [](const fs::path& d) { write(d / "\xD0\xA2\xD0\xB5\xD0\xBA\xD1\x81\xD1\x82" / "C.TXT", "c"); },
-                    "Das Directory A:\\????? kann nicht kopiert werden, weil sein Name Zeichen enthält, die "
-                    "Setup nicht schreiben kann."},
-        LeftOutCase{"UnreadableDirectory",
-                    [](const fs::path& d) {
-                        write(d / "UNTER" / "GEHEIM" / "C.TXT", "c");
-                        ::chmod((d / "UNTER" / "GEHEIM").c_str(), 0311);
-                    },
-                    "Das Directory A:\\UNTER\\GEHEIM kann nicht gelesen werden. Ursache: Zugriff verweigert."},
-        LeftOutCase{"Pipe", [](const fs::path& d) { ::mkfifo((d / "UNTER" / "ROHR").c_str(), 0644); },
-                    "Die Datei A:\\UNTER\\ROHR kann nicht kopiert werden, weil sie keine gewöhnliche Datei ist."},
-        LeftOutCase{"LinkThatLeadsNowhere",
-                    [](const fs::path& d) { fs::create_symlink(d / "fehlt", d / "UNTER" / "VERWEIS"); },
-                    "Die Datei A:\\UNTER\\VERWEIS kann nicht kopiert werden, weil sie keine gewöhnliche Datei ist."},
-        LeftOutCase{"LinkToADirectory",
-                    [](const fs::path& d) { fs::create_directory_symlink(d, d / "UNTER" / "SCHLEIFE"); },
-                    "Das Directory A:\\UNTER\\SCHLEIFE kann nicht kopiert werden, weil es nur ein Verweis ist."}),
+        LeftOutCase{
+            "FileNameOutsideWindows1252",
+            [](const fs::path& d) { write(d / "UNTER" / "Schnee\xE2\x98\x83.txt", "snow"); },
+            "Die Datei A:\\UNTER\\Schnee?.txt kann nicht kopiert werden, weil ihr Name Zeichen enthält, "
+            "die Setup nicht schreiben kann."},
+        LeftOutCase{
+            "DirectoryNameOutsideWindows1252",
+            [](const fs::path& d) { write(d / "\xD0\xA2\xD0\xB5\xD0\xBA\xD1\x81\xD1\x82" / "C.TXT", "c"); },
+            "Das Directory A:\\????? kann nicht kopiert werden, weil sein Name Zeichen enthält, die "
+            "Setup nicht schreiben kann."},
+        LeftOutCase{
+            "UnreadableDirectory",
+            [](const fs::path& d) {
+                write(d / "UNTER" / "GEHEIM" / "C.TXT", "c");
+                ::chmod((d / "UNTER" / "GEHEIM").c_str(), 0311);
+            },
+            "Das Directory A:\\UNTER\\GEHEIM kann nicht gelesen werden. Ursache: Zugriff verweigert."},
+        LeftOutCase{
+            "Pipe", [](const fs::path& d) { ::mkfifo((d / "UNTER" / "ROHR").c_str(), 0644); },
+            "Die Datei A:\\UNTER\\ROHR kann nicht kopiert werden, weil sie keine gewöhnliche Datei ist."},
+        LeftOutCase{
+            "LinkThatLeadsNowhere",
+            [](const fs::path& d) { fs::create_symlink(d / "fehlt", d / "UNTER" / "VERWEIS"); },
+            "Die Datei A:\\UNTER\\VERWEIS kann nicht kopiert werden, weil sie keine gewöhnliche Datei ist."},
+        LeftOutCase{
+            "LinkToADirectory",
+            [](const fs::path& d) { fs::create_directory_symlink(d, d / "UNTER" / "SCHLEIFE"); },
+            "Das Directory A:\\UNTER\\SCHLEIFE kann nicht kopiert werden, weil es nur ein Verweis ist."}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(CopyWalk, Latin1NamesFromOldMediaAreReadAsWindows1252) {
-    write(disk / "Gr\xF6\xDF" "e.txt", "latin-1");
+    write(disk / "Gr\366\337e.txt", "latin-1");
     write(disk / "B\xFCro" / "Brief.txt", "im Verzeichnis");
-    ProgramText = "gr\xF6\xDF" "e.txt(Gr\xF6\xDF" "e)";
+    ProgramText = "gr\366\337e.txt(Gr\366\337e)";
     parseProgramList();
     ASSERT_TRUE(runPasses());
     EXPECT_TRUE(events.errors.empty());
     // Installed under the UTF-8 form of the Windows-1252 names.
-    EXPECT_EQ(contentOf(home / "INST" / "GR\xC3\xB6\xC3\x9F" "E.TXT"), "latin-1");
+    EXPECT_EQ(contentOf(home / "INST" / "GR\303\266\303\237E.TXT"), "latin-1");
     EXPECT_EQ(contentOf(home / "INST" / "B\xC3\xBCRO" / "BRIEF.TXT"), "im Verzeichnis");
     EXPECT_TRUE(ProgramList[0].Copied); // the DOS name is the Windows-1252 one
     EXPECT_EQ(FilesCopied, 2);

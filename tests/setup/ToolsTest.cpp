@@ -8,8 +8,8 @@
 
 #include <algorithm>
 #include <array>
-#include <fcntl.h>
 #include <cstdio>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -235,7 +235,8 @@ TEST_F(Tools, PresslingRefusesInputsThatWouldBeStoredUnderOneName) {
     auto result = runProgram({PRESSLING_PROGRAM, (dir / "disk.001").string(), (dir / "disk.002").string(),
                               (dir / "other.txt").string()});
     EXPECT_EQ(result.status, 1);
-    EXPECT_TRUE(contains(result.output, "disk.001 and " + (dir / "disk.002").string() + " would both be stored as"))
+    EXPECT_TRUE(
+        contains(result.output, "disk.001 and " + (dir / "disk.002").string() + " would both be stored as"))
         << result.output;
     EXPECT_EQ(namesIn(dir), (std::vector<std::string>{"OTHER.TX#", "disk.001", "disk.002", "other.txt"}));
 }
@@ -245,19 +246,21 @@ TEST_F(Tools, PresslingReplacesAnExistingResultOnlyWhenTold) {
     put(dir / "README.TX#", "alt");
     auto refused = runProgram({PRESSLING_PROGRAM, (dir / "readme.txt").string()});
     EXPECT_EQ(refused.status, 1);
-    EXPECT_TRUE(contains(refused.output, "README.TX# exists already; use -f to replace it")) << refused.output;
+    EXPECT_TRUE(contains(refused.output, "README.TX# exists already; use -f to replace it"))
+        << refused.output;
     EXPECT_EQ(textOf(dir / "README.TX#"), "alt");
 
     auto replaced = runProgram({PRESSLING_PROGRAM, "-f", (dir / "readme.txt").string()});
     EXPECT_EQ(replaced.status, 0) << replaced.output;
     fs::create_directory(dir / "out");
     put(dir / "out" / "README.TXT", "alt");
-    auto expandRefused = runProgram({PRESSLING_PROGRAM, "-d", "-o", (dir / "out").string(), (dir / "README.TX#").string()});
+    auto expandRefused =
+        runProgram({PRESSLING_PROGRAM, "-d", "-o", (dir / "out").string(), (dir / "README.TX#").string()});
     EXPECT_EQ(expandRefused.status, 1);
     EXPECT_TRUE(contains(expandRefused.output, "README.TXT exists already")) << expandRefused.output;
     EXPECT_EQ(textOf(dir / "out" / "README.TXT"), "alt");
-    auto expandReplaced =
-        runProgram({PRESSLING_PROGRAM, "-d", "-f", "-o", (dir / "out").string(), (dir / "README.TX#").string()});
+    auto expandReplaced = runProgram(
+        {PRESSLING_PROGRAM, "-d", "-f", "-o", (dir / "out").string(), (dir / "README.TX#").string()});
     EXPECT_EQ(expandReplaced.status, 0) << expandReplaced.output;
     EXPECT_EQ(textOf(dir / "out" / "README.TXT"), "neu");
     EXPECT_EQ(namesIn(dir / "out"), std::vector<std::string>{"README.TXT"});
@@ -385,7 +388,8 @@ TEST_F(Tools, PresslingLeavesNoTruncatedResultWhenAWriteFails) {
     auto packed = runProgram({PRESSLING_PROGRAM, "-f", (dir / "gross.dat").string()});
     ASSERT_EQ(packed.status, 0) << packed.output;
     fs::create_directory(dir / "back");
-    auto expanded = runProgram({PRESSLING_PROGRAM, "-d", "-o", (dir / "back").string(), (dir / "GROSS.DA#").string()}, limits);
+    auto expanded = runProgram(
+        {PRESSLING_PROGRAM, "-d", "-o", (dir / "back").string(), (dir / "GROSS.DA#").string()}, limits);
     EXPECT_EQ(expanded.status, 1);
     EXPECT_TRUE(contains(expanded.output, "File too large")) << expanded.output;
     EXPECT_TRUE(fs::is_empty(dir / "back"));
@@ -393,8 +397,10 @@ TEST_F(Tools, PresslingLeavesNoTruncatedResultWhenAWriteFails) {
 
 TEST_F(Tools, ConfiguratorRefusesRepeatedKeysAndTakesUpperCaseFAsFlat) {
     auto out = dir / "out";
-    for (const auto& pair : std::vector<std::pair<std::string, std::string>>{{"3=a", "3=b"}, {"a=x", "A=y"}}) {
-        auto result = runProgram({SETUP_CONFIG_PROGRAM, "set", SETUP_PROGRAM, out.string(), pair.first, pair.second});
+    for (const auto& pair :
+         std::vector<std::pair<std::string, std::string>>{{"3=a", "3=b"}, {"a=x", "A=y"}}) {
+        auto result =
+            runProgram({SETUP_CONFIG_PROGRAM, "set", SETUP_PROGRAM, out.string(), pair.first, pair.second});
         EXPECT_EQ(result.status, 2) << pair.first;
         EXPECT_TRUE(contains(result.output, "is given more than once")) << result.output;
         EXPECT_FALSE(fs::exists(out));
@@ -425,11 +431,13 @@ TEST_F(Tools, ConfiguratorRefusesValuesHoldingTheStartOfAField) {
 
 TEST_F(Tools, ConfiguratorShowsControlCharactersEscaped) {
     auto out = dir / "out";
-    auto set = runProgram({SETUP_CONFIG_PROGRAM, "set", SETUP_PROGRAM, out.string(), "3=\x1B]0;Titel\x07\x1B[31mRot"});
+    auto set = runProgram(
+        {SETUP_CONFIG_PROGRAM, "set", SETUP_PROGRAM, out.string(), "3=\x1B]0;Titel\x07\x1B[31mRot"});
     ASSERT_EQ(set.status, 0) << set.output;
     auto shown = runProgram({SETUP_CONFIG_PROGRAM, "show", out.string()});
     EXPECT_EQ(shown.status, 0);
-    EXPECT_TRUE(contains(shown.output, "3  Titel                  \"\\x1B]0;Titel\\x07\\x1B[31mRot\"")) << shown.output;
+    EXPECT_TRUE(contains(shown.output, "3  Titel                  \"\\x1B]0;Titel\\x07\\x1B[31mRot\""))
+        << shown.output;
     EXPECT_EQ(shown.output.find('\x1B'), std::string::npos);
     EXPECT_EQ(shown.output.find('\x07'), std::string::npos);
 }

@@ -129,7 +129,8 @@ class PendingResult {
     bool commit(bool replace) {
         if (!file_.close()) return false;
         int flags = replace ? 0 : RENAME_NOREPLACE;
-        if (::renameat2(directory_, temporary_.c_str(), directory_, target_.c_str(), flags) != 0) return false;
+        if (::renameat2(directory_, temporary_.c_str(), directory_, target_.c_str(), flags) != 0)
+            return false;
         temporary_.clear();
         return true;
     }
@@ -190,8 +191,9 @@ void refuseCollisions(std::vector<Planned>& plans) {
         for (std::size_t j = i + 1; j < plans.size(); ++j) {
             if (plans[i].storedName.empty() || plans[i].storedName != plans[j].storedName) continue;
             std::error_code error;
-            bool sameDirectory = std::filesystem::equivalent(plans[i].directory, plans[j].directory, error) ||
-                                 plans[i].directory.lexically_normal() == plans[j].directory.lexically_normal();
+            bool sameDirectory =
+                std::filesystem::equivalent(plans[i].directory, plans[j].directory, error) ||
+                plans[i].directory.lexically_normal() == plans[j].directory.lexically_normal();
             if (!sameDirectory) continue;
             if (!plans[i].refused || !plans[j].refused)
                 fail("%s and %s would both be stored as %s; neither is compressed", plans[i].file.string(),
@@ -236,11 +238,14 @@ bool compressOne(const Planned& planned, const Options& options) {
     // executable where the compressed file is.
     setup::keepTimesAndMode(input.descriptor(), result.descriptor());
     if (!result.commit(options.replace)) {
-        if (errno == EEXIST) fail("%s exists already; use -f to replace it", target.string());
-        else fail("cannot write %s: %s", target.string(), std::strerror(errno));
+        if (errno == EEXIST)
+            fail("%s exists already; use -f to replace it", target.string());
+        else
+            fail("cannot write %s: %s", target.string(), std::strerror(errno));
         return false;
     }
-    std::printf("%s -> %s (%zu -> %zu bytes)\n", planned.file.c_str(), target.c_str(), data.size(), packed.size());
+    std::printf("%s -> %s (%zu -> %zu bytes)\n", planned.file.c_str(), target.c_str(), data.size(),
+                packed.size());
     return true;
 }
 
@@ -293,8 +298,10 @@ bool expandOne(const std::filesystem::path& file, const Options& options) {
         fail("cannot read %s: %s", file.string(), std::strerror(error));
         return false;
     case setup::Expansion::CreateFailed:
-        if (existed) fail("%s exists already; use -f to replace it", target);
-        else fail("cannot write %s: %s", target, std::strerror(error));
+        if (existed)
+            fail("%s exists already; use -f to replace it", target);
+        else
+            fail("cannot write %s: %s", target, std::strerror(error));
         return false;
     case setup::Expansion::WriteFailed:
     case setup::Expansion::Cancelled:
@@ -303,8 +310,10 @@ bool expandOne(const std::filesystem::path& file, const Options& options) {
     }
     setup::keepTimesAndMode(input.descriptor(), result->descriptor());
     if (!result->commit(options.replace)) {
-        if (errno == EEXIST) fail("%s exists already; use -f to replace it", target);
-        else fail("cannot write %s: %s", target, std::strerror(errno));
+        if (errno == EEXIST)
+            fail("%s exists already; use -f to replace it", target);
+        else
+            fail("cannot write %s: %s", target, std::strerror(errno));
         return false;
     }
     std::printf("%s -> %s\n", file.c_str(), target.c_str());

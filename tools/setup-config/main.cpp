@@ -140,7 +140,8 @@ std::optional<std::string> storedValue(const setup::SetupFieldInfo& field, const
     return value;
 }
 
-std::vector<unsigned char> withValues(std::vector<unsigned char> image, const setup::FieldLocations& locations,
+std::vector<unsigned char> withValues(std::vector<unsigned char> image,
+                                      const setup::FieldLocations& locations,
                                       const std::map<char, std::string>& values) {
     for (std::size_t i = 0; i < setup::SetupFields.size(); ++i) {
         auto value = values.find(setup::SetupFields[i].key);
