@@ -76,6 +76,22 @@ std::optional<std::string> utf8ToAnsi(std::string_view utf8) {
     return out;
 }
 
+bool isUtf8(std::string_view text) {
+    for (size_t i = 0; i < text.size();)
+        if (!nextCodePoint(text, i)) return false;
+    return true;
+}
+
+std::string utf8ToAnsiShown(std::string_view utf8) {
+    if (!isUtf8(utf8)) return std::string(utf8);
+    std::string out;
+    for (size_t i = 0; i < utf8.size();) {
+        auto byte = codePointToAnsi(*nextCodePoint(utf8, i));
+        out += byte ? static_cast<char>(*byte) : '?';
+    }
+    return out;
+}
+
 std::string ansi(std::string_view utf8) {
     auto converted = utf8ToAnsi(utf8);
     return converted ? *converted : std::string(utf8);

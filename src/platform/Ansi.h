@@ -17,5 +17,10 @@ std::string ansiToUtf8(std::string_view ansi);
 std::optional<std::string> utf8ToAnsi(std::string_view utf8);
 // For texts written in the sources as UTF-8 that are known to be representable.
 std::string ansi(std::string_view utf8);
+// Whether the bytes are well-formed UTF-8.
+bool isUtf8(std::string_view text);
+// For showing a text that Windows-1252 cannot hold: each such character becomes "?"; bytes that
+// are not UTF-8 are taken as Windows-1252.
+std::string utf8ToAnsiShown(std::string_view utf8);
 
 } // namespace platform

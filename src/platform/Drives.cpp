@@ -4,12 +4,16 @@
 #include "Paths.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <dirent.h>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <system_error>
+#include <unistd.h>
 
 namespace platform {
 namespace {
@@ -44,6 +48,7 @@ bool sameIgnoringCase(std::string_view a, std::string_view b) {
 }
 
 // The entry of `directory` that is spelled `name` or, failing that, differs from it only in case.
+// Names that are not UTF-8 are compared as the Windows-1252 names they stand for.
 std::string existingSpelling(const std::filesystem::path& directory, const std::string& name) {
     std::error_code error;
     if (std::filesystem::symlink_status(directory / name, error).type() !=
@@ -53,7 +58,8 @@ std::string existingSpelling(const std::filesystem::path& directory, const std::
     std::filesystem::directory_iterator it(directory, error), end;
     for (; !error && it != end; it.increment(error)) {
         auto candidate = it->path().filename().string();
-        if (sameIgnoringCase(candidate, name)) candidates.push_back(candidate);
+        auto spelled = isUtf8(candidate) ? candidate : ansiToUtf8(candidate);
+        if (sameIgnoringCase(spelled, name)) candidates.push_back(candidate);
     }
     if (candidates.empty()) return name;
     std::sort(candidates.begin(), candidates.end());
@@ -196,24 +202,65 @@ std::optional<std::uint64_t> driveTotalSize(char letter) {
     return spaceOf(letter, false);
 }
 
-std::vector<DosDirectoryEntry> listDosDirectory(const std::string& hostDirectory) {
-    std::vector<DosDirectoryEntry> entries;
-    std::error_code error;
-    std::filesystem::directory_iterator it(hostDirectory, error), end;
-    for (; !error && it != end; it.increment(error)) {
-        auto hostName = it->path().filename().string();
-        if (hostName.find('\\') != std::string::npos) continue;
-        auto name = utf8ToAnsi(hostName);
-        if (!name) continue;
+std::optional<std::string> ansiNameOfHostName(std::string_view hostName) {
+    if (hostName.find('\\') != std::string_view::npos) return std::nullopt;
+    if (!isUtf8(hostName)) return std::string(hostName);
+    return utf8ToAnsi(hostName);
+}
+
+DosListing listDosDirectoryAt(int directoryDescriptor) {
+    DosListing listing;
+    // A directory stream of its own, so the caller's descriptor keeps its position.
+    int own = ::openat(directoryDescriptor, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    DIR* stream = own >= 0 ? ::fdopendir(own) : nullptr;
+    if (!stream) {
+        listing.error = errno;
+        if (own >= 0) ::close(own);
+        return listing;
+    }
+    while (true) {
+        errno = 0;
+        const dirent* found = ::readdir(stream);
+        if (!found) {
+            listing.error = errno;
+            break;
+        }
+        std::string hostName = found->d_name;
+        if (hostName == "." || hostName == "..") continue;
+        LeftOutEntry leftOut;
+        leftOut.hostName = hostName;
+        leftOut.shownName = utf8ToAnsiShown(hostName);
         struct stat info {};
-        if (stat(it->path().c_str(), &info) != 0) continue;
-        std::error_code linkError;
-        bool isLink = it->is_symlink(linkError);
+        if (::fstatat(directoryDescriptor, hostName.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
+            leftOut.reason = LeftOutReason::Unreadable;
+            leftOut.error = errno;
+            listing.leftOut.push_back(std::move(leftOut));
+            continue;
+        }
+        bool isLink = S_ISLNK(info.st_mode);
+        if (isLink && ::fstatat(directoryDescriptor, hostName.c_str(), &info, 0) != 0) {
+            leftOut.reason = LeftOutReason::NotAFile;
+            listing.leftOut.push_back(std::move(leftOut));
+            continue;
+        }
+        leftOut.isDirectory = S_ISDIR(info.st_mode);
+        auto name = ansiNameOfHostName(hostName);
+        if (!name) {
+            leftOut.reason = LeftOutReason::UnwritableName;
+            listing.leftOut.push_back(std::move(leftOut));
+            continue;
+        }
         DosDirectoryEntry entry;
         entry.name = upperAscii(*name);
         entry.hostName = hostName;
+        entry.device = static_cast<std::uint64_t>(info.st_dev);
+        entry.inode = static_cast<std::uint64_t>(info.st_ino);
         if (S_ISDIR(info.st_mode)) {
-            if (isLink) continue;
+            if (isLink) {
+                leftOut.reason = LeftOutReason::LinkToDirectory;
+                listing.leftOut.push_back(std::move(leftOut));
+                continue;
+            }
             entry.attributes = AttributeDirectory;
         } else if (S_ISREG(info.st_mode)) {
             entry.attributes = AttributeArchive;
@@ -221,13 +268,26 @@ std::vector<DosDirectoryEntry> listDosDirectory(const std::string& hostDirectory
             if (hostName.front() == '.') entry.attributes |= AttributeHidden;
             entry.size = static_cast<std::uint64_t>(info.st_size);
         } else {
+            leftOut.reason = LeftOutReason::NotAFile;
+            listing.leftOut.push_back(std::move(leftOut));
             continue;
         }
-        entries.push_back(std::move(entry));
+        listing.entries.push_back(std::move(entry));
     }
-    std::sort(entries.begin(), entries.end(),
+    ::closedir(stream);
+    std::sort(listing.entries.begin(), listing.entries.end(),
               [](const DosDirectoryEntry& a, const DosDirectoryEntry& b) { return a.hostName < b.hostName; });
-    return entries;
+    std::sort(listing.leftOut.begin(), listing.leftOut.end(),
+              [](const LeftOutEntry& a, const LeftOutEntry& b) { return a.hostName < b.hostName; });
+    return listing;
+}
+
+std::vector<DosDirectoryEntry> listDosDirectory(const std::string& hostDirectory) {
+    int directory = ::open(hostDirectory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (directory < 0) return {};
+    auto listing = listDosDirectoryAt(directory);
+    ::close(directory);
+    return std::move(listing.entries);
 }
 
 } // namespace platform

@@ -61,13 +61,45 @@ struct DosDirectoryEntry {
     std::string hostName; // the name on the host
     std::uint8_t attributes = 0;
     std::uint64_t size = 0;
+    std::uint64_t device = 0; // the entry's file system and inode (of the file a link names)
+    std::uint64_t inode = 0;
 };
 
-// The entries of a host directory as a DOS search with all attributes finds them, sorted by name:
+// The Windows-1252 name of a host name, case kept. A name in UTF-8 is converted; a name that is
+// not UTF-8 comes from old media, which wrote Windows-1252 (or its subset Latin-1), and is taken
+// byte for byte. Nothing when the name holds a "\" or characters Windows-1252 cannot hold.
+std::optional<std::string> ansiNameOfHostName(std::string_view hostName);
+
+// Why a listing left an entry out.
+enum class LeftOutReason {
+    UnwritableName,  // a "\" or characters outside Windows-1252
+    LinkToDirectory, // could make a walk endless
+    NotAFile,        // a device, pipe, socket or a link that leads nowhere
+    Unreadable,      // its kind could not be learned (error holds errno)
+};
+
+struct LeftOutEntry {
+    std::string hostName;
+    std::string shownName; // Windows-1252, "?" for each character it cannot hold
+    LeftOutReason reason = LeftOutReason::NotAFile;
+    bool isDirectory = false;
+    int error = 0;
+};
+
+struct DosListing {
+    std::vector<DosDirectoryEntry> entries; // sorted by host name
+    std::vector<LeftOutEntry> leftOut;      // sorted by host name
+    int error = 0;                          // errno when the directory could not be read to its end
+};
+
+// The entries of an open host directory as a DOS search with all attributes finds them:
 // directories (attribute exactly 0x10) and regular files (archive, read-only when the owner may not
-// write, hidden when the name begins with "."). Left out: other kinds of entries, links to
-// directories (they could make a walk endless), and names that a DOS path cannot carry (a "\",
-// characters outside Windows-1252).
+// write, hidden when the name begins with "."). Every other entry is named in leftOut with its
+// reason. The descriptor stays open and is not moved.
+DosListing listDosDirectoryAt(int directoryDescriptor);
+
+// The entries of listDosDirectoryAt for a host directory, without those left out (nothing when
+// it cannot be read).
 std::vector<DosDirectoryEntry> listDosDirectory(const std::string& hostDirectory);
 
 } // namespace platform

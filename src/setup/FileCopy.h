@@ -2,7 +2,10 @@
 // the copy of one file, and the expansion of files made by the compressor Pressling.
 //
 // Paths are DOS paths (Windows-1252, "C:\KOLIBANT\KOLIBANT.EXE"): they appear in the texts shown
-// and in the program items. A mapper turns them into host paths for the file operations.
+// and in the program items. A mapper turns the walk's starting points into host paths; below them
+// the walk opens each directory once and reaches files through it, so neither the depth of a tree
+// nor the number of files in one directory makes a path longer than the host allows or a lookup
+// slower.
 #pragma once
 #include "InstallationRun.h"
 
@@ -10,6 +13,8 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <sys/types.h>
 
 namespace setup {
 
@@ -36,31 +41,52 @@ class OpenFile {
     int descriptor() const { return descriptor_; }
     bool isOpen() const { return descriptor_ >= 0; }
     int release();
-    void close();
+    // Closes the file; false when the system reported an error (a delayed write that failed).
+    bool close();
 
   private:
     int descriptor_ = -1;
 };
 
-enum class Expansion { NotCompressed, Expanded, Aborted };
+// What an expansion came to.
+enum class Expansion {
+    NotCompressed, // the name does not end in "#" or the header check fails: nothing was written
+    Expanded,
+    Damaged, // the header is valid, but the expanded name, the code tree or the codes are not
+    ReadFailed,
+    CreateFailed,
+    WriteFailed,
+    Cancelled, // the user cancelled between two blocks
+};
 
-// Expands `source` (open, at its start) when it is a compressed file: its name ends in "#", its
-// header check holds and its code tree is whole. Then `destination` becomes the expanded name,
-// `destinationFile` holds the written file and Expanded is returned; both files stay open.
-// NotCompressed: nothing was written. Aborted: an error was shown and the installation stopped.
-Expansion expandFile(CopyContext& context, const std::string& source, OpenFile& sourceFile,
-                     std::string& destination, OpenFile& destinationFile);
+// Creates the expanded file once its name is known (Windows-1252, a file name without directory)
+// and returns its descriptor for writing, or -1 with errno set. The caller keeps the descriptor.
+using ExpandedFileCreator = std::function<int(const std::string& expandedName)>;
 
-// Copies or expands one file, keeping its times and permissions. False when the installation
-// was aborted.
+// Expands `source` (open, at its start) whose stored file name is `storedName` when it is a
+// compressed file: its name ends in "#" and its header check holds. NotCompressed leaves the source
+// at its start for a plain copy. `error` receives errno for ReadFailed, CreateFailed, WriteFailed.
+// Pumps messages between blocks and reports progress to the context.
+Expansion expandFile(CopyContext& context, int source, std::string_view storedName,
+                     const ExpandedFileCreator& create, int& error);
+
+// The permission bits of an installed file: readable, writable by its owner, executable where the
+// disk's file was executable, with the user's umask applied.
+mode_t installedMode(mode_t diskMode);
+// The process's umask.
+mode_t currentUmask();
+
+// Gives `destination` (open for writing) the times of `source` and the installed mode of its
+// permission bits.
+void keepTimesAndMode(int source, int destination);
+
+// Copies or expands one file, keeping its times; the installed mode as above. False when the
+// installation was aborted.
 bool copyFile(CopyContext& context, const std::string& source, const std::string& destination);
 
-// Pass 1 adds the size of every file to be copied to BytesNeeded; pass 2 copies them. False when
-// the installation was aborted.
+// Pass 1 adds the size of every file to be copied to BytesNeeded; pass 2 copies them. An entry
+// that cannot be copied (its name, its kind, an unreadable directory) is reported and stops the
+// installation in either pass. False when the installation was aborted.
 bool copyTree(CopyContext& context, const std::string& dir, int pass);
-
-// Gives the destination the source's file times and permission bits (the host's attributes).
-void keepTimesAndAttributes(int sourceDescriptor, OpenFile& destinationFile,
-                            const std::string& destinationHost);
 
 } // namespace setup

@@ -109,6 +109,7 @@ TEST_F(DriveTableTest, DirectoryListingShowsDosNamesAndAttributes) {
     fs::create_directory_symlink(disk, disk / "schleife");
     fs::create_symlink(disk / "Lies.txt", disk / "verweis");
     ::mkfifo((disk / "rohr").c_str(), 0644);
+    std::ofstream(disk / "gr\366\337e") << "12"; // Latin-1 from old media: read as Windows-1252
 
     auto entries = listDosDirectory(disk.string());
     std::vector<std::tuple<std::string, std::string, int, std::uint64_t>> seen;
@@ -118,11 +119,16 @@ TEST_F(DriveTableTest, DirectoryListingShowsDosNamesAndAttributes) {
         {".VERSTECKT", ".versteckt", AttributeArchive | AttributeHidden, 0},
         {"LIES.TXT", "Lies.txt", AttributeArchive, 5},
         {"FEST.DAT", "fest.dat", AttributeArchive | AttributeReadOnly, 1},
+        {"GR\366\337E", "gr\366\337e", AttributeArchive, 2},
         {"UNTER", "unter", AttributeDirectory, 0},
         {"VERWEIS", "verweis", AttributeArchive, 5},
     };
     EXPECT_EQ(seen, expected);
     EXPECT_TRUE(listDosDirectory((disk / "missing").string()).empty());
+    // The DOS name leads back to the host name.
+    DriveTable table;
+    table.roots[0] = disk.string();
+    EXPECT_EQ(hostPath("A:\\GR\366\337E", table), (disk / "gr\366\337e").string());
 }
 
 TEST_F(DriveTableTest, LabelAndSpaceComeFromTheTableInTheWindowsDirectory) {

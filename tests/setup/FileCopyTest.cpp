@@ -1,5 +1,7 @@
 #include "setup/FileCopy.h"
+#include "ChildProcess.h"
 #include "Compressor.h"
+#include "ReferenceDecoder.h"
 #include "platform/Ansi.h"
 #include "setup/CompressedFile.h"
 #include "setup/SetupConfig.h"
@@ -12,10 +14,13 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <sys/stat.h>
 #include <unistd.h>
 
 using namespace setup;
+using testing_support::ChildLimits;
+using testing_support::runInChild;
 namespace fs = std::filesystem;
 
 namespace {
@@ -91,6 +96,25 @@ class CopyWalk : public ::testing::Test {
         return copyTree(context, SourceDir, 2);
     }
 
+    // What a run in a child process reports back: its end and the messages shown.
+    std::string runPassesReport() {
+        bool done = runPasses();
+        std::string report = done ? "done" : "aborted";
+        for (const auto& error : events.errors)
+            report += "\n" + platform::ansiToUtf8(error);
+        return report;
+    }
+
+    // The installation directory belongs to the unprivileged user of runInChild; the disk stays
+    // the test's, readable by everyone and writable by nobody else.
+    void handHomeToChildUser() {
+        if (::geteuid() != 0) return;
+        for (const auto& entry : fs::recursive_directory_iterator(home))
+            ::lchown(entry.path().c_str(), testing_support::UnprivilegedUser,
+                     testing_support::UnprivilegedGroup);
+        ::chown(home.c_str(), testing_support::UnprivilegedUser, testing_support::UnprivilegedGroup);
+    }
+
     std::vector<std::string> installedFiles() {
         std::vector<std::string> files;
         for (const auto& entry : fs::recursive_directory_iterator(home / "INST"))
@@ -128,19 +152,10 @@ TEST_F(CopyWalk, CompressedFilesAreExpandedUnderTheirRealNames) {
 }
 
 TEST_F(CopyWalk, FilesThatOnlyLookCompressedAreCopiedAsTheyAre) {
-    auto packedWith = [](std::uint8_t replacement) {
-        auto packed = pressling::compress(std::vector<std::uint8_t>{'x', 'y', 'z'}, replacement);
-        return std::string(packed.begin(), packed.end());
-    };
     const std::vector<std::pair<std::string, std::string>> files = {
         {"DATEN.DA#", std::string("\x09\x41rest of a plain file", 22)}, // header check fails
         {"KURZ.#", "\x08"},                                             // shorter than a header
         {"LEER.#", ""},
-        {"BAUM.TX#",
-         std::string(1, char(headerCheckByte(0, 'T'))) + "T" + std::string(1, '\0')}, // ends in its tree
-        {"STRICH.TX#", packedWith('/')},  // the replacement would make a path
-        {"STEUER.TX#", packedWith(0x01)}, // not a file name character
-        {"..#", packedWith(0)},           // the expanded name would be ".."
     };
     for (const auto& [name, content] : files)
         write(disk / name, content);
@@ -151,6 +166,81 @@ TEST_F(CopyWalk, FilesThatOnlyLookCompressedAreCopiedAsTheyAre) {
     EXPECT_EQ(installedFiles().size(), files.size());
     EXPECT_TRUE(events.errors.empty());
 }
+
+namespace {
+
+std::string packedWith(const std::string& content, std::uint8_t replacement) {
+    auto packed = pressling::compress(std::vector<std::uint8_t>(content.begin(), content.end()), replacement);
+    return std::string(packed.begin(), packed.end());
+}
+
+// A compressed file whose header is valid but which cannot be expanded whole.
+struct DamagedCase {
+    const char* name;
+    std::string storedName;
+    std::function<std::string()> content;
+};
+
+class DamagedFile : public CopyWalk, public ::testing::WithParamInterface<DamagedCase> {};
+
+std::string everyByteValue(int times) {
+    std::string bytes;
+    for (int i = 0; i < times * 256; ++i)
+        bytes += char(i % 256);
+    return bytes;
+}
+
+const std::string Sample = "Ein Tagebuch f\xFCr jeden Tag, mit Punkten und Horoskop.\r\n";
+
+} // namespace
+
+TEST_P(DamagedFile, StopsTheInstallationAndNamesTheFile) {
+    const auto& row = GetParam();
+    write(disk / "A.TXT", "vorher");
+    write(disk / row.storedName, row.content());
+    write(disk / "ZZZ.TXT", "nachher");
+
+    EXPECT_FALSE(runPasses());
+    EXPECT_EQ(events.errors,
+              std::vector<std::string>{platform::ansi("Die Datei A:\\" + row.storedName +
+                                                      " ist beschädigt und kann nicht entpackt werden.")});
+    EXPECT_EQ(events.aborts, 1);
+    EXPECT_FALSE(fs::exists(home / "INST" / row.storedName)); // not installed under its stored name
+    EXPECT_FALSE(fs::exists(home / "INST" / "ZZZ.TXT"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    CopyWalk, DamagedFile,
+    ::testing::Values(
+        DamagedCase{
+            "TreeCutShort", "BAUM.TX#",
+            [] { return std::string(1, char(headerCheckByte(0, 'T'))) + "T" + std::string(1, '\0'); }},
+        DamagedCase{
+            "TreeOfTooManyLeaves", "VOLL.TX#",
+            [] { return std::string(1, char(headerCheckByte(0, 'T'))) + "T" + std::string(400, '\0'); }},
+        // Every byte value four times: each code is 8 bits long, so the last byte of the file
+        // completes one code at most and the end rule cannot make up for a wrong length.
+        DamagedCase{"CodesCutShort", "KOLIBANT.EX#",
+                    [] {
+                        std::string packed = packedWith(everyByteValue(4), 'E');
+                        return packed.substr(0, packed.size() - 100);
+                    }},
+        DamagedCase{"LengthDoesNotFitTheHeader", "ZAHL.TX#",
+                    [] {
+                        // 1024 bytes: n = 0. Another n whose end rule the codes cannot meet.
+                        std::string packed = packedWith(everyByteValue(4), 'T');
+                        for (std::uint8_t n = 1; n < 8; ++n) {
+                            packed[0] = char(headerCheckByte(n, 'T'));
+                            auto plain = reference::expand(
+                                std::vector<std::uint8_t>(packed.begin(), packed.end()), true);
+                            if (plain && plain->bytes.size() % 8 != n) break;
+                        }
+                        return packed;
+                    }},
+        DamagedCase{"ReplacementMakesAPath", "STRICH.TX#", [] { return packedWith(Sample, '/'); }},
+        DamagedCase{"ReplacementIsAControlCharacter", "STEUER.TX#", [] { return packedWith(Sample, 0x01); }},
+        DamagedCase{"ExpandedNameIsDotDot", "..#", [] { return packedWith(Sample, 0); }}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(CopyWalk, OwnFileIsNeverCopiedAndSizesAreMeasured) {
     write(disk / "setup", "program");
@@ -253,27 +343,51 @@ TEST_F(CopyWalk, DeepDirectoriesLandBelowALongInstallationDirectory) {
     EXPECT_EQ(filesBelowHome, 2u);
 }
 
-TEST_F(CopyWalk, TimesAndPermissionsAreKeptAndReadOnlyDestinationsOverwritten) {
-    write(disk / "PROG", "new program");
+TEST_F(CopyWalk, TimesAreKeptModesFollowTheUmaskAndReadOnlyDestinationsAreOverwritten) {
+    struct Row {
+        const char* name; // on the disk
+        const char* installed;
+        mode_t diskMode;
+        mode_t umask;
+        mode_t expected;
+    };
+    const std::vector<Row> rows = {
+        {"DATEN", "DATEN", 0666, 022, 0644},    // writable by all on the disk: only by the owner
+        {"PROG", "PROG", 0777, 022, 0755},      // executable stays executable
+        {"SETUID", "SETUID", 04755, 022, 0755}, // no set-user-id bit
+        {"NURICH", "NURICH", 0700, 022, 0744},  // executable only where it was
+        {"LESEN", "LESEN", 0444, 022, 0644},    // read-only on the disk: writable once installed
+        {"TOO#", "TOOL", 0751, 022, 0755},      // compressed: the mode of the compressed file
+        {"ENG", "ENG", 0755, 077, 0700},        // the user's umask applies
+    };
     writeCompressed(disk, "TOOL", "compressed tool");
-    ::chmod((disk / "PROG").c_str(), 0755);
-    ::chmod((disk / "TOO#").c_str(), 0751);
     const timespec old[2] = {{1000000, 0}, {760000000, 0}};
-    ::utimensat(AT_FDCWD, (disk / "PROG").c_str(), old, 0);
-    ::utimensat(AT_FDCWD, (disk / "TOO#").c_str(), old, 0);
+    for (const auto& row : rows) {
+        if (!fs::exists(disk / row.name)) write(disk / row.name, row.name);
+        ::utimensat(AT_FDCWD, (disk / row.name).c_str(), old, 0);
+    }
     write(home / "INST" / "PROG", "old read-only program");
     ::chmod((home / "INST" / "PROG").c_str(), 0444);
 
-    ASSERT_TRUE(runPasses());
-    EXPECT_EQ(contentOf(home / "INST" / "PROG"), "new program");
-    for (const char* name : {"PROG", "TOOL"}) {
-        struct stat source {
-        }, copied{};
-        ::stat((disk / (std::string(name) == "PROG" ? "PROG" : "TOO#")).c_str(), &source);
-        ASSERT_EQ(::stat((home / "INST" / name).c_str(), &copied), 0) << name;
-        EXPECT_EQ(copied.st_mode & 0777, source.st_mode & 0777) << name;
-        EXPECT_EQ(copied.st_mtim.tv_sec, 760000000) << name;
+    for (const auto& row : rows) {
+        ::chmod((disk / row.name).c_str(), row.diskMode);
+        mode_t previous = ::umask(row.umask);
+        resetInstallationState();
+        SourceDir = "A:";
+        OwnFileName = "SETUP";
+        InstallDir = "C:\\INST";
+        BytesNeeded = 1;
+        CopyContext context{events, driveTableMapper()};
+        bool copied = copyFile(context, std::string("A:\\") + row.name, std::string("C:\\INST\\") + row.name);
+        ::umask(previous);
+        ASSERT_TRUE(copied) << row.name;
+        struct stat installed {};
+        ASSERT_EQ(::stat((home / "INST" / row.installed).c_str(), &installed), 0) << row.name;
+        EXPECT_EQ(installed.st_mode & 07777, row.expected) << row.name;
+        EXPECT_EQ(installed.st_mtim.tv_sec, 760000000) << row.name;
     }
+    EXPECT_EQ(contentOf(home / "INST" / "PROG"), "PROG");
+    EXPECT_TRUE(events.errors.empty());
 }
 
 TEST_F(CopyWalk, ProgressIsReportedPerBlockAsPercentage) {
@@ -287,15 +401,96 @@ TEST_F(CopyWalk, ProgressIsReportedPerBlockAsPercentage) {
     EXPECT_EQ(contentOf(home / "INST" / "GEPACKT.DAT"), std::string(200000, 'p'));
 }
 
-TEST_F(CopyWalk, CancellingStopsAfterTheCurrentBlock) {
-    write(disk / "A.DAT", std::string(3 * PlainCopyBufferSize, 'a'));
+namespace {
+
+// The first file on the disk, plain or compressed, spans several blocks; "Abbrechen" comes at the
+// third pump of pass 2, after the second block.
+struct CancelCase {
+    const char* name;
+    bool compressed;
+    std::uint64_t installedSize; // of the first file when the installation stops
+};
+// Pass 2 pumps once on entering the disk's directory and then between blocks.
+
+class Cancelling : public CopyWalk, public ::testing::WithParamInterface<CancelCase> {};
+
+std::string noise(std::size_t size) {
+    std::mt19937 random(7);
+    std::string bytes(size, '\0');
+    for (auto& byte : bytes)
+        byte = char(random());
+    return bytes;
+}
+
+} // namespace
+
+TEST_P(Cancelling, StopsAfterTheCurrentBlock) {
+    const auto& row = GetParam();
+    if (row.compressed)
+        writeCompressed(disk, "A.DAT", noise(3 * ExpansionBufferSize));
+    else
+        write(disk / "A.DAT", std::string(3 * PlainCopyBufferSize, 'a'));
     write(disk / "B.DAT", "b");
-    events.pumpsBeforeCancel = 1;
-    EXPECT_FALSE(runPasses());
+
+    CopyContext context{events, driveTableMapper()};
+    ASSERT_TRUE(copyTree(context, SourceDir, 1));
+    events.pumpsBeforeCancel = events.pumps + 2;
+    BytesNeeded = 1;
+    EXPECT_FALSE(copyTree(context, SourceDir, 2));
     EXPECT_EQ(events.aborts, 1);
-    EXPECT_EQ(fs::file_size(home / "INST" / "A.DAT"), 2 * PlainCopyBufferSize); // a partial file stays
+    EXPECT_TRUE(events.errors.empty());
+    EXPECT_EQ(fs::file_size(home / "INST" / "A.DAT"), row.installedSize); // a partial file stays
     EXPECT_FALSE(fs::exists(home / "INST" / "B.DAT"));
 }
+
+INSTANTIATE_TEST_SUITE_P(CopyWalk, Cancelling,
+                         ::testing::Values(CancelCase{"PlainCopy", false, 2 * PlainCopyBufferSize},
+                                           CancelCase{"Expansion", true, ExpansionBufferSize}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(CopyWalk, PumpsBetweenFilesAndDirectories) {
+    for (int i = 0; i < 5; ++i)
+        write(disk / ("LEER" + std::to_string(i)), ""); // empty files have no block to pump after
+    fs::create_directories(disk / "A" / "B" / "C");
+    CopyContext context{events, driveTableMapper()};
+    ASSERT_TRUE(copyTree(context, SourceDir, 1));
+    EXPECT_GE(events.pumps, 4); // one per directory
+    int afterMeasuring = events.pumps;
+    ASSERT_TRUE(copyTree(context, SourceDir, 2));
+    EXPECT_GE(events.pumps - afterMeasuring, 4 + 5);
+}
+
+namespace {
+
+// A disk file larger than the file size limit of the child that installs it: the write fails
+// as on a full disk.
+struct FullDiskCase {
+    const char* name;
+    bool compressed;
+};
+
+class FullDisk : public CopyWalk, public ::testing::WithParamInterface<FullDiskCase> {};
+
+} // namespace
+
+TEST_P(FullDisk, WriteFailureStopsTheInstallation) {
+    const std::string content = noise(100000);
+    if (GetParam().compressed)
+        writeCompressed(disk, "GROSS.DAT", content);
+    else
+        write(disk / "GROSS.DAT", content);
+    write(disk / "KLEIN.TXT", "klein");
+
+    ChildLimits limits;
+    limits.fileSizeLimit = 50000;
+    auto result = runInChild(limits, [&] { return runPassesReport(); });
+    EXPECT_EQ(result.output, "aborted\nDie Datei C:\\INST\\GROSS.DAT kann nicht erstellt werden.");
+    EXPECT_FALSE(fs::exists(home / "INST" / "KLEIN.TXT"));
+}
+
+INSTANTIATE_TEST_SUITE_P(CopyWalk, FullDisk,
+                         ::testing::Values(FullDiskCase{"PlainCopy", false}, FullDiskCase{"Expansion", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(CopyWalk, UncreatableDestinationStopsTheInstallation) {
     write(disk / "A.TXT", "a");
@@ -308,15 +503,151 @@ TEST_F(CopyWalk, UncreatableDestinationStopsTheInstallation) {
     EXPECT_EQ(FilesCopied, 1);
 }
 
-TEST_F(CopyWalk, WriteProtectedSourceIsRefusedWithItsLikelyCause) {
-    if (::geteuid() == 0) GTEST_SKIP() << "root may open any file for writing";
+TEST_F(CopyWalk, ReadOnlyDiskInstallsCompletelyForAnOrdinaryUser) {
+    write(disk / "LIESMICH.TXT", "Willkommen");
+    writeCompressed(disk, "KOLIBANT.EXE", "program");
+    write(disk / "HILFE" / "KOLIBANT.HLP", "Hilfe");
+    ::chmod((disk / "LIESMICH.TXT").c_str(), 0444);
+    ::chmod((disk / "KOLIBANT.EX#").c_str(), 0555);
+    ::chmod((disk / "HILFE" / "KOLIBANT.HLP").c_str(), 0444);
+    ::chmod((disk / "HILFE").c_str(), 0555);
+    ::chmod(disk.c_str(), 0555);
+    handHomeToChildUser();
+
+    ChildLimits limits;
+    limits.unprivileged = true;
+    auto result = runInChild(limits, [&] { return runPassesReport(); });
+    ::chmod(disk.c_str(), 0755);
+    ::chmod((disk / "HILFE").c_str(), 0755);
+    EXPECT_EQ(result.output, "done");
+    EXPECT_EQ(installedFiles(),
+              (std::vector<std::string>{"HILFE/KOLIBANT.HLP", "KOLIBANT.EXE", "LIESMICH.TXT"}));
+    EXPECT_EQ(contentOf(home / "INST" / "KOLIBANT.EXE"), "program");
+    EXPECT_EQ(fs::status(home / "INST" / "LIESMICH.TXT").permissions(), fs::perms(0644));
+    EXPECT_EQ(fs::status(home / "INST" / "KOLIBANT.EXE").permissions(), fs::perms(0755));
+    struct stat installed {};
+    ::stat((home / "INST" / "LIESMICH.TXT").c_str(), &installed);
+    EXPECT_EQ(installed.st_uid, testing_support::childUser(limits));
+}
+
+TEST_F(CopyWalk, UnreadableSourceIsRefusedWithItsLikelyCause) {
     write(disk / "A.TXT", "a");
-    ::chmod((disk / "A.TXT").c_str(), 0444);
-    EXPECT_FALSE(runPasses());
-    ASSERT_EQ(events.errors.size(), 1u);
-    EXPECT_EQ(events.errors[0],
-              platform::ansi("Die Datei A:\\A.TXT kann nicht gelesen werden. Mögliche Ursachen: "
-                             "Datei versteckt, schreibgeschützt, ..."));
+    ::chmod((disk / "A.TXT").c_str(), 0200);
+    handHomeToChildUser();
+    ChildLimits limits;
+    limits.unprivileged = true;
+    auto result = runInChild(limits, [&] { return runPassesReport(); });
+    EXPECT_EQ(result.output, "aborted\nDie Datei A:\\A.TXT kann nicht gelesen werden. Mögliche Ursachen: "
+                             "Datei versteckt, schreibgeschützt, ...");
+}
+
+namespace {
+
+// An entry of the disk that the walk cannot copy; it is named before anything is copied.
+struct LeftOutCase {
+    const char* name;
+    std::function<void(const fs::path& disk)> make;
+    std::string message; // UTF-8
+};
+
+class EntryThatCannotBeCopied : public CopyWalk, public ::testing::WithParamInterface<LeftOutCase> {};
+
+} // namespace
+
+TEST_P(EntryThatCannotBeCopied, IsNamedAndTheInstallationFails) {
+    write(disk / "A.TXT", "a");
+    write(disk / "UNTER" / "B.TXT", "b");
+    GetParam().make(disk);
+    handHomeToChildUser();
+    ChildLimits limits;
+    limits.unprivileged = true; // an unreadable directory is readable for root
+    auto result = runInChild(limits, [&] { return runPassesReport() + "\n" + std::to_string(FilesCopied); });
+    EXPECT_EQ(result.output, "aborted\n" + GetParam().message + "\n0");
+    EXPECT_TRUE(installedFiles().empty());
+    ::chmod((disk / "UNTER" / "GEHEIM").c_str(), 0755);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    CopyWalk, EntryThatCannotBeCopied,
+    ::testing::Values(
+        LeftOutCase{
+            "FileNameOutsideWindows1252",
+            [](const fs::path& d) { write(d / "UNTER" / "Schnee\xE2\x98\x83.txt", "snow"); },
+            "Die Datei A:\\UNTER\\Schnee?.txt kann nicht kopiert werden, weil ihr Name Zeichen enthält, "
+            "die Setup nicht schreiben kann."},
+        LeftOutCase{
+            "DirectoryNameOutsideWindows1252",
+            [](const fs::path& d) { write(d / "\xD0\xA2\xD0\xB5\xD0\xBA\xD1\x81\xD1\x82" / "C.TXT", "c"); },
+            "Das Directory A:\\????? kann nicht kopiert werden, weil sein Name Zeichen enthält, die "
+            "Setup nicht schreiben kann."},
+        LeftOutCase{
+            "UnreadableDirectory",
+            [](const fs::path& d) {
+                write(d / "UNTER" / "GEHEIM" / "C.TXT", "c");
+                ::chmod((d / "UNTER" / "GEHEIM").c_str(), 0311);
+            },
+            "Das Directory A:\\UNTER\\GEHEIM kann nicht gelesen werden. Ursache: Zugriff verweigert."},
+        LeftOutCase{
+            "Pipe", [](const fs::path& d) { ::mkfifo((d / "UNTER" / "ROHR").c_str(), 0644); },
+            "Die Datei A:\\UNTER\\ROHR kann nicht kopiert werden, weil sie keine gewöhnliche Datei ist."},
+        LeftOutCase{
+            "LinkThatLeadsNowhere",
+            [](const fs::path& d) { fs::create_symlink(d / "fehlt", d / "UNTER" / "VERWEIS"); },
+            "Die Datei A:\\UNTER\\VERWEIS kann nicht kopiert werden, weil sie keine gewöhnliche Datei ist."},
+        LeftOutCase{
+            "LinkToADirectory",
+            [](const fs::path& d) { fs::create_directory_symlink(d, d / "UNTER" / "SCHLEIFE"); },
+            "Das Directory A:\\UNTER\\SCHLEIFE kann nicht kopiert werden, weil es nur ein Verweis ist."}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(CopyWalk, Latin1NamesFromOldMediaAreReadAsWindows1252) {
+    write(disk / "Gr\366\337e.txt", "latin-1");
+    write(disk / "B\xFCro" / "Brief.txt", "im Verzeichnis");
+    ProgramText = "gr\366\337e.txt(Gr\366\337e)";
+    parseProgramList();
+    ASSERT_TRUE(runPasses());
+    EXPECT_TRUE(events.errors.empty());
+    // Installed under the UTF-8 form of the Windows-1252 names.
+    EXPECT_EQ(contentOf(home / "INST" / "GR\303\266\303\237E.TXT"), "latin-1");
+    EXPECT_EQ(contentOf(home / "INST" / "B\xC3\xBCRO" / "BRIEF.TXT"), "im Verzeichnis");
+    EXPECT_TRUE(ProgramList[0].Copied); // the DOS name is the Windows-1252 one
+    EXPECT_EQ(FilesCopied, 2);
+}
+
+TEST_F(CopyWalk, TreesDeeperThanTheHostPathLimitAreCopiedWhole) {
+    // Each level's name is long, so the full path of the deepest file exceeds PATH_MAX.
+    const std::string level(200, 'E');
+    const int depth = 30;
+    int directory = ::open(disk.c_str(), O_RDONLY | O_DIRECTORY);
+    for (int i = 0; i < depth; ++i) {
+        ASSERT_EQ(::mkdirat(directory, level.c_str(), 0755), 0);
+        int next = ::openat(directory, level.c_str(), O_RDONLY | O_DIRECTORY);
+        ::close(directory);
+        directory = next;
+    }
+    int file = ::openat(directory, "TIEF.TXT", O_WRONLY | O_CREAT, 0644);
+    ASSERT_EQ(::write(file, "unten", 5), 5);
+    ::close(file);
+    ::close(directory);
+
+    ASSERT_TRUE(runPasses());
+    EXPECT_TRUE(events.errors.empty());
+    EXPECT_EQ(FilesCopied, 1);
+    directory = ::open((home / "INST").c_str(), O_RDONLY | O_DIRECTORY);
+    for (int i = 0; i < depth && directory >= 0; ++i) {
+        int next = ::openat(directory, level.c_str(), O_RDONLY | O_DIRECTORY);
+        ::close(directory);
+        directory = next;
+    }
+    ASSERT_GE(directory, 0);
+    char buffer[16] = {};
+    int installed = ::openat(directory, "TIEF.TXT", O_RDONLY);
+    EXPECT_EQ(::read(installed, buffer, sizeof buffer), 5);
+    EXPECT_STREQ(buffer, "unten");
+    ::close(installed);
+    ::close(directory);
+    // std::filesystem cannot remove what lies beyond the path limit.
+    ASSERT_EQ(std::system(("rm -rf '" + root.string() + "'").c_str()), 0);
 }
 
 TEST_F(CopyWalk, InstallationDirectoryOnTheDiskIsNotCopiedIntoItself) {

@@ -1,6 +1,7 @@
 // Fuzz target: expandFile on arbitrary file contents and stored names. Checks that it never
-// crashes or hangs, never writes outside the stored file's directory, and that its output equals
-// the plain reference expansion and a decoding fed one byte at a time.
+// crashes or hangs, never names a file outside the stored file's directory, that its output equals
+// the plain reference expansion and a decoding fed one byte at a time, and that a file with a valid
+// header is either expanded or reported as damaged.
 #include "ReferenceDecoder.h"
 #include "setup/CompressedFile.h"
 #include "setup/FileCopy.h"
@@ -53,37 +54,38 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     std::size_t skip = std::min(size, 1 + nameLength);
     std::vector<std::uint8_t> file(data + skip, data + size);
-    const std::string directory = "C:\\DIR\\";
-    const std::string stored = directory + name + "#";
+    const std::string stored = name + "#";
 
     int source = ::memfd_create("source", 0);
     int target = ::memfd_create("target", 0);
     if (source < 0 || target < 0) return 0;
     if (!file.empty() && ::write(source, file.data(), file.size()) != ssize_t(file.size())) return 0;
     ::lseek(source, 0, SEEK_SET);
-    const std::string targetPath = "/proc/self/fd/" + std::to_string(target);
 
     QuietEvents events;
+    setup::CopyContext context{events, [](const std::string&) -> std::optional<std::string> { return {}; }};
     std::string requested;
-    setup::CopyContext context{events, [&](const std::string& path) -> std::optional<std::string> {
-                                   requested = path;
-                                   return targetPath;
-                               }};
-    setup::OpenFile sourceFile(source);
-    setup::OpenFile destinationFile;
-    std::string destination = stored;
-    auto result = setup::expandFile(context, stored, sourceFile, destination, destinationFile);
+    bool created = false;
+    int error = 0;
+    auto result = setup::expandFile(
+        context, source, stored,
+        [&](const std::string& expandedName) {
+            requested = expandedName;
+            created = true;
+            return target;
+        },
+        error);
 
     auto expected = reference::expand(file, true);
+    bool headerValid = file.size() >= 2 && (file[1] + (file[0] & 7)) % 32 == (file[0] >> 3);
+    check(events.errors == 0, "the expansion itself shows no messages");
     if (result == setup::Expansion::Expanded) {
-        check(destination.rfind(directory, 0) == 0, "expanded name stays in its directory");
-        auto name = destination.substr(directory.size());
-        check(!name.empty() && name.find_first_of("\\/") == std::string::npos, "expanded name is one name");
-        check(name.find_first_not_of('.') != std::string::npos, "expanded name is not a dots-only name");
-        check(requested == destination, "the file is created under the expanded name");
+        check(!requested.empty() && requested.find_first_of("\\/") == std::string::npos,
+              "expanded name is one name");
+        check(requested.find_first_not_of('.') != std::string::npos, "expanded name is not a dots-only name");
         check(expected.has_value(), "reference expands it too");
-        destinationFile.close();
         check(contentOf(target) == expected->bytes, "output equals the reference");
+        check(expected->bytes.size() % 8 == (file[0] & 7u), "the length fits the header");
 
         // The same bits fed one byte at a time decode alike.
         setup::CodeTree tree;
@@ -100,12 +102,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             decoder.take(&file[i], 1);
         decoder.finish();
         check(split == expected->bytes, "byte-wise feeding equals the reference");
+    } else if (result == setup::Expansion::Damaged) {
+        check(headerValid, "only a file with a valid header is damaged");
+        check(!expected || !created || expected->bytes.size() % 8 != (file[0] & 7u),
+              "a damaged file has no usable name, no whole tree or a length that does not fit");
     } else {
-        check(result == setup::Expansion::NotCompressed, "a file is expanded or left as it is");
-        check(events.errors == 0, "nothing is reported for a file that is copied as it is");
-        check(requested.empty(), "nothing is created for a file that is copied as it is");
+        check(result == setup::Expansion::NotCompressed, "a file is expanded, damaged or left as it is");
+        check(!headerValid, "a file with a valid header is not left as it is");
+        check(!created, "nothing is created for a file that is copied as it is");
         check(::lseek(source, 0, SEEK_CUR) == 0, "the source is rewound for the plain copy");
     }
+    ::close(source);
     ::close(target);
     return 0;
 }

@@ -1,19 +1,26 @@
 // The companion tools as a user runs them: the configurator on the built setup program, the
 // compressor on a directory of files.
+#include "ChildProcess.h"
 #include "platform/Ansi.h"
 #include "setup/SetupConfig.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <random>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 using namespace setup;
+using testing_support::ChildLimits;
+using testing_support::runProgram;
 namespace fs = std::filesystem;
 
 namespace {
@@ -194,4 +201,243 @@ TEST_F(Tools, PresslingRoundTripThroughItsCommandLine) {
     EXPECT_EQ(run(Pressling).status, 2);
     EXPECT_EQ(run(Pressling + " -x file").status, 2);
     EXPECT_EQ(run(Pressling + " --help").status, 0);
+}
+
+namespace {
+
+std::string textOf(const fs::path& path) {
+    auto bytes = bytesOf(path);
+    return std::string(bytes.begin(), bytes.end());
+}
+
+void put(const fs::path& path, const std::string& content) {
+    std::ofstream(path, std::ios::binary) << content;
+}
+
+std::vector<std::string> namesIn(const fs::path& directory) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(directory))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+bool contains(const std::string& text, const std::string& part) {
+    return text.find(part) != std::string::npos;
+}
+
+} // namespace
+
+TEST_F(Tools, PresslingRefusesInputsThatWouldBeStoredUnderOneName) {
+    put(dir / "disk.001", "eins");
+    put(dir / "disk.002", "zwei");
+    put(dir / "other.txt", "anders");
+    auto result = runProgram({PRESSLING_PROGRAM, (dir / "disk.001").string(), (dir / "disk.002").string(),
+                              (dir / "other.txt").string()});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_TRUE(
+        contains(result.output, "disk.001 and " + (dir / "disk.002").string() + " would both be stored as"))
+        << result.output;
+    EXPECT_EQ(namesIn(dir), (std::vector<std::string>{"OTHER.TX#", "disk.001", "disk.002", "other.txt"}));
+}
+
+TEST_F(Tools, PresslingReplacesAnExistingResultOnlyWhenTold) {
+    put(dir / "readme.txt", "neu");
+    put(dir / "README.TX#", "alt");
+    auto refused = runProgram({PRESSLING_PROGRAM, (dir / "readme.txt").string()});
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_TRUE(contains(refused.output, "README.TX# exists already; use -f to replace it"))
+        << refused.output;
+    EXPECT_EQ(textOf(dir / "README.TX#"), "alt");
+
+    auto replaced = runProgram({PRESSLING_PROGRAM, "-f", (dir / "readme.txt").string()});
+    EXPECT_EQ(replaced.status, 0) << replaced.output;
+    fs::create_directory(dir / "out");
+    put(dir / "out" / "README.TXT", "alt");
+    auto expandRefused =
+        runProgram({PRESSLING_PROGRAM, "-d", "-o", (dir / "out").string(), (dir / "README.TX#").string()});
+    EXPECT_EQ(expandRefused.status, 1);
+    EXPECT_TRUE(contains(expandRefused.output, "README.TXT exists already")) << expandRefused.output;
+    EXPECT_EQ(textOf(dir / "out" / "README.TXT"), "alt");
+    auto expandReplaced = runProgram(
+        {PRESSLING_PROGRAM, "-d", "-f", "-o", (dir / "out").string(), (dir / "README.TX#").string()});
+    EXPECT_EQ(expandReplaced.status, 0) << expandReplaced.output;
+    EXPECT_EQ(textOf(dir / "out" / "README.TXT"), "neu");
+    EXPECT_EQ(namesIn(dir / "out"), std::vector<std::string>{"README.TXT"});
+}
+
+TEST_F(Tools, PresslingRefusesNamesTheSetupProgramCannotRestore) {
+    for (std::string name : {"what?", "zeit:", "stern*", "pfeil>", "rohr|", "zitat\"", "glocke\x07"}) {
+        put(dir / name, "inhalt");
+        auto result = runProgram({PRESSLING_PROGRAM, (dir / name).string()});
+        EXPECT_EQ(result.status, 1) << name;
+        EXPECT_TRUE(contains(result.output, "cannot be stored")) << name << ": " << result.output;
+        fs::remove(dir / name);
+        EXPECT_TRUE(fs::is_empty(dir)) << name;
+    }
+}
+
+TEST_F(Tools, PresslingChecksWhatItReadsAndSaysWhyItCannot) {
+    ::mkfifo((dir / "rohr").c_str(), 0644);
+    put(dir / "geheim", "niemand");
+    ::chmod((dir / "geheim").c_str(), 0);
+    ChildLimits limits;
+    limits.unprivileged = true; // root may read any file
+    limits.timeLimitSeconds = 10;
+    fs::create_directory(dir / "out");
+    ::chmod((dir / "out").c_str(), 0777);
+    struct Case {
+        std::string file, message;
+    };
+    for (const auto& c : std::vector<Case>{{"rohr", "not a regular file"},
+                                           {"fehlt", "No such file or directory"},
+                                           {"geheim", "Permission denied"}}) {
+        for (bool expand : {false, true}) {
+            std::vector<std::string> arguments{PRESSLING_PROGRAM, "-o", (dir / "out").string()};
+            if (expand) arguments.push_back("-d");
+            arguments.push_back((dir / c.file).string());
+            auto result = runProgram(arguments, limits);
+            EXPECT_EQ(result.status, 1) << c.file << (expand ? " -d" : "");
+            EXPECT_TRUE(contains(result.output, "cannot read " + (dir / c.file).string() + ": " + c.message))
+                << result.output;
+        }
+    }
+    EXPECT_TRUE(fs::is_empty(dir / "out"));
+}
+
+TEST_F(Tools, PresslingExpandsInItsOwnLanguageWhereverTheHostPathIs) {
+    const fs::path cyrillic = dir / "\xD0\xA2\xD0\xB5\xD0\xBA\xD1\x81\xD1\x82"; // not Windows-1252
+    fs::create_directory(cyrillic);
+    put(cyrillic / "liesmich.txt", "Lies mich");
+    auto compressed = runProgram({PRESSLING_PROGRAM, (cyrillic / "liesmich.txt").string()});
+    ASSERT_EQ(compressed.status, 0) << compressed.output;
+    fs::rename(cyrillic / "liesmich.txt", dir / "original.txt");
+    auto expanded = runProgram({PRESSLING_PROGRAM, "-d", (cyrillic / "LIESMICH.TX#").string()});
+    EXPECT_EQ(expanded.status, 0) << expanded.output;
+    EXPECT_EQ(textOf(cyrillic / "LIESMICH.TXT"), "Lies mich");
+
+    auto packed = textOf(cyrillic / "LIESMICH.TX#");
+    put(cyrillic / "KAPUTT.TX#", packed.substr(0, 3)); // the tree is cut short
+    auto damaged = runProgram({PRESSLING_PROGRAM, "-d", (cyrillic / "KAPUTT.TX#").string()});
+    EXPECT_EQ(damaged.status, 1);
+    EXPECT_TRUE(contains(damaged.output, "KAPUTT.TX# is damaged")) << damaged.output;
+    EXPECT_FALSE(contains(damaged.output, "Datei")) << damaged.output;
+    EXPECT_FALSE(fs::exists(cyrillic / "KAPUTT.TXT"));
+}
+
+TEST_F(Tools, PresslingKeepsTheTimeAndTheExecutableBitAndMakesResultsReadable) {
+    struct Row {
+        const char* name;
+        const char* stored;
+        const char* expanded;
+        mode_t mode;
+        mode_t expected; // umask 022
+    };
+    const std::vector<Row> rows = {
+        {"prog", "PRO#", "PROG", 0700, 0744},
+        {"tool", "TOO#", "TOOL", 0755, 0755},
+        {"daten", "DATE#", "DATEN", 0400, 0644}, // read-only for its owner: readable by every installer
+        {"offen", "OFFE#", "OFFEN", 0666, 0644},
+    };
+    fs::create_directory(dir / "in");
+    fs::create_directory(dir / "disk");
+    fs::create_directory(dir / "back");
+    const timespec old[2] = {{1000000, 0}, {760000000, 0}};
+    std::vector<std::string> arguments{PRESSLING_PROGRAM, "-o", (dir / "disk").string()};
+    for (const auto& row : rows) {
+        put(dir / "in" / row.name, row.name);
+        ::chmod((dir / "in" / row.name).c_str(), row.mode);
+        ::utimensat(AT_FDCWD, (dir / "in" / row.name).c_str(), old, 0);
+        arguments.push_back((dir / "in" / row.name).string());
+    }
+    ChildLimits limits; // umask 022
+    auto compressed = runProgram(arguments, limits);
+    ASSERT_EQ(compressed.status, 0) << compressed.output;
+    std::vector<std::string> expandArguments{PRESSLING_PROGRAM, "-d", "-o", (dir / "back").string()};
+    for (const auto& row : rows)
+        expandArguments.push_back((dir / "disk" / row.stored).string());
+    auto expanded = runProgram(expandArguments, limits);
+    ASSERT_EQ(expanded.status, 0) << expanded.output;
+    for (const auto& row : rows) {
+        for (const fs::path& result : {dir / "disk" / row.stored, dir / "back" / row.expanded}) {
+            struct stat info {};
+            ASSERT_EQ(::stat(result.c_str(), &info), 0) << result;
+            EXPECT_EQ(info.st_mode & 07777, row.expected) << result;
+            EXPECT_EQ(info.st_mtim.tv_sec, 760000000) << result;
+        }
+        EXPECT_EQ(textOf(dir / "back" / row.expanded), row.name);
+    }
+}
+
+TEST_F(Tools, PresslingLeavesNoTruncatedResultWhenAWriteFails) {
+    std::mt19937 random(3);
+    std::string noise(100000, '\0');
+    for (auto& byte : noise)
+        byte = char(random());
+    put(dir / "gross.dat", noise);
+    put(dir / "GROSS.DA#", "alt");
+    ChildLimits limits;
+    limits.fileSizeLimit = 20000; // as on a full disk
+    auto result = runProgram({PRESSLING_PROGRAM, "-f", (dir / "gross.dat").string()}, limits);
+    EXPECT_EQ(result.status, 1);
+    EXPECT_TRUE(contains(result.output, "cannot write " + (dir / "GROSS.DA#").string() + ": File too large"))
+        << result.output;
+    EXPECT_EQ(textOf(dir / "GROSS.DA#"), "alt");
+    EXPECT_EQ(namesIn(dir), (std::vector<std::string>{"GROSS.DA#", "gross.dat"}));
+
+    auto packed = runProgram({PRESSLING_PROGRAM, "-f", (dir / "gross.dat").string()});
+    ASSERT_EQ(packed.status, 0) << packed.output;
+    fs::create_directory(dir / "back");
+    auto expanded = runProgram(
+        {PRESSLING_PROGRAM, "-d", "-o", (dir / "back").string(), (dir / "GROSS.DA#").string()}, limits);
+    EXPECT_EQ(expanded.status, 1);
+    EXPECT_TRUE(contains(expanded.output, "File too large")) << expanded.output;
+    EXPECT_TRUE(fs::is_empty(dir / "back"));
+}
+
+TEST_F(Tools, ConfiguratorRefusesRepeatedKeysAndTakesUpperCaseFAsFlat) {
+    auto out = dir / "out";
+    for (const auto& pair :
+         std::vector<std::pair<std::string, std::string>>{{"3=a", "3=b"}, {"a=x", "A=y"}}) {
+        auto result =
+            runProgram({SETUP_CONFIG_PROGRAM, "set", SETUP_PROGRAM, out.string(), pair.first, pair.second});
+        EXPECT_EQ(result.status, 2) << pair.first;
+        EXPECT_TRUE(contains(result.output, "is given more than once")) << result.output;
+        EXPECT_FALSE(fs::exists(out));
+    }
+    auto upper = runProgram({SETUP_CONFIG_PROGRAM, "set", SETUP_PROGRAM, out.string(), "2=F"});
+    ASSERT_EQ(upper.status, 0) << upper.output;
+    auto image = bytesOf(out);
+    auto located = locateSetupFields(image);
+    ASSERT_TRUE(located.locations);
+    loadSetupConfig(readSetupRecord(image, *located.locations));
+    EXPECT_TRUE(FlatCopy);
+}
+
+TEST_F(Tools, ConfiguratorRefusesValuesHoldingTheStartOfAField) {
+    auto out = dir / "out";
+    // "6" is the length byte of the fields of 50 characters (3, 6), "h" of those of 100 (4), and
+    // "áâã" the marker E1 E2 E3 in Windows-1252.
+    for (const std::string assignment : {"4=Text 6áâã3 mehr", "7=6áâã6", "C=háâã4"}) {
+        auto result = runProgram({SETUP_CONFIG_PROGRAM, "set", SETUP_PROGRAM, out.string(), assignment});
+        EXPECT_EQ(result.status, 2) << assignment;
+        EXPECT_TRUE(contains(result.output, "holds the start of a stored field")) << result.output;
+        EXPECT_FALSE(fs::exists(out)) << assignment;
+    }
+    // The marker alone is an ordinary value.
+    auto fine = runProgram({SETUP_CONFIG_PROGRAM, "set", SETUP_PROGRAM, out.string(), "4=áâã3"});
+    EXPECT_EQ(fine.status, 0) << fine.output;
+}
+
+TEST_F(Tools, ConfiguratorShowsControlCharactersEscaped) {
+    auto out = dir / "out";
+    auto set = runProgram(
+        {SETUP_CONFIG_PROGRAM, "set", SETUP_PROGRAM, out.string(), "3=\x1B]0;Titel\x07\x1B[31mRot"});
+    ASSERT_EQ(set.status, 0) << set.output;
+    auto shown = runProgram({SETUP_CONFIG_PROGRAM, "show", out.string()});
+    EXPECT_EQ(shown.status, 0);
+    EXPECT_TRUE(contains(shown.output, "3  Titel                  \"\\x1B]0;Titel\\x07\\x1B[31mRot\""))
+        << shown.output;
+    EXPECT_EQ(shown.output.find('\x1B'), std::string::npos);
+    EXPECT_EQ(shown.output.find('\x07'), std::string::npos);
 }

@@ -157,6 +157,9 @@ std::optional<StoredName> storedNameFor(std::string_view name) {
     for (auto& c : stored)
         if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
     StoredName result{stored, static_cast<std::uint8_t>(stored.back())};
+    // The setup program refuses to restore a character that a file name cannot hold; such a
+    // file could not be installed.
+    if (!setup::isFileNameCharacter(result.replacement)) return std::nullopt;
     result.name.back() = '#';
     return result;
 }

@@ -15,7 +15,8 @@ struct StoredName {
 };
 
 // The stored name of a file name (Windows-1252). Names are upper case, as on DOS disks: the setup
-// program shows and matches them that way. Nothing for an empty name.
+// program shows and matches them that way. Nothing for an empty name and for a name whose last
+// character the setup program cannot restore (a separator, wildcard or control character).
 std::optional<StoredName> storedNameFor(std::string_view name);
 
 // The compressed form of `data`: header (n, c, r), code tree in pre-order, codes, fill bits.

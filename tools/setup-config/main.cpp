@@ -6,12 +6,15 @@
 #include "platform/SafeRewrite.h"
 #include "setup/SetupConfig.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <map>
 #include <string>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -25,7 +28,9 @@ const char* const Usage =
     "set   writes a copy of FILE to OUT with the given fields changed (OUT may be FILE).\n"
     "      KEY is the field's key, 1 to 9 or A to D; VALUE is UTF-8 text that Windows-1252\n"
     "      can hold, at most as long as the field. The two characters \\n stand for a line\n"
-    "      break. Key 1 (number of disks) takes a number from 1 to 99.\n"
+    "      break. Key 1 (number of disks) takes a number from 1 to 99; key 2 takes f (or F)\n"
+    "      for a flat copy, any other character rebuilds the disk's directories. A key may\n"
+    "      be given once.\n"
     "\n"
     "Fields:\n";
 
@@ -67,6 +72,24 @@ std::optional<setup::FieldLocations> locate(const std::string& path,
     return std::nullopt;
 }
 
+// A stored value as UTF-8 for the terminal: control characters (C0, DEL and the C1 range that
+// Windows-1252 leaves undefined) are written as \xHH, so a file cannot send the terminal commands.
+std::string shownValue(const std::string& value) {
+    std::string shown;
+    for (char c : value) {
+        auto byte = static_cast<unsigned char>(c);
+        char32_t codePoint = platform::ansiToCodePoint(byte);
+        if (codePoint < 0x20 || (codePoint >= 0x7F && codePoint < 0xA0)) {
+            char escaped[5];
+            std::snprintf(escaped, sizeof escaped, "\\x%02X", byte);
+            shown += escaped;
+        } else {
+            shown += platform::ansiToUtf8(std::string(1, c));
+        }
+    }
+    return shown;
+}
+
 int show(const std::string& path) {
     std::vector<unsigned char> image;
     if (!readImage(path, image)) {
@@ -81,7 +104,7 @@ int show(const std::string& path) {
         while (!value.empty() && value.back() == ' ')
             value.pop_back();
         std::printf("%c  %-22s \"%s\"\n", setup::SetupFields[i].key, setup::SetupFields[i].label,
-                    platform::ansiToUtf8(value).c_str());
+                    shownValue(value).c_str());
     }
     return 0;
 }
@@ -95,6 +118,8 @@ std::optional<std::string> storedValue(const setup::SetupFieldInfo& field, const
                 " holds a character that Windows-1252 cannot hold";
         return std::nullopt;
     }
+    // The setup program copies flat only for a lower-case "f"; an upper-case one means the same.
+    if (field.key == '2' && *value == "F") *value = "f";
     if (field.key == '1') {
         // The setup program reads the whole field as a number, so a single digit gets a leading zero.
         bool digits = !value->empty() && value->size() <= 2 &&
@@ -115,6 +140,43 @@ std::optional<std::string> storedValue(const setup::SetupFieldInfo& field, const
     return value;
 }
 
+std::vector<unsigned char> withValues(std::vector<unsigned char> image,
+                                      const setup::FieldLocations& locations,
+                                      const std::map<char, std::string>& values) {
+    for (std::size_t i = 0; i < setup::SetupFields.size(); ++i) {
+        auto value = values.find(setup::SetupFields[i].key);
+        if (value == values.end()) continue;
+        std::copy(value->second.begin(), value->second.end(),
+                  image.begin() + std::ptrdiff_t(locations.offsets[i] + 5));
+    }
+    return image;
+}
+
+bool sameLocations(const std::vector<unsigned char>& image, const setup::FieldLocations& locations) {
+    auto located = setup::locateSetupFields(image);
+    return located.locations && located.locations->offsets == locations.offsets;
+}
+
+// Writes `image` beside `outPath` under a name of its own and renames it over `outPath`.
+bool writeCopy(const std::vector<unsigned char>& image, mode_t mode, const std::string& outPath) {
+    std::string temporary = outPath + ".setup-config-XXXXXX";
+    int descriptor = ::mkstemp(temporary.data());
+    if (descriptor < 0) return false;
+    bool written = ::fchmod(descriptor, mode) == 0;
+    for (std::size_t done = 0; written && done < image.size();) {
+        ssize_t count = ::write(descriptor, image.data() + done, image.size() - done);
+        if (count < 0 && errno == EINTR) continue;
+        written = count > 0;
+        if (written) done += std::size_t(count);
+    }
+    written = (::close(descriptor) == 0) && written;
+    if (!written || !platform::commitReplacement(temporary, outPath)) {
+        ::unlink(temporary.c_str());
+        return false;
+    }
+    return true;
+}
+
 int set(const std::string& path, const std::string& outPath, const std::vector<std::string>& assignments) {
     std::map<char, std::string> values;
     for (const auto& assignment : assignments) {
@@ -126,6 +188,8 @@ int set(const std::string& path, const std::string& outPath, const std::vector<s
         std::string error;
         auto value = storedValue(*field, assignment.substr(equals + 1), error);
         if (!value) return usageError(error);
+        if (values.count(field->key))
+            return usageError(std::string("field ") + field->key + " is given more than once");
         values[field->key] = *value;
     }
 
@@ -137,21 +201,29 @@ int set(const std::string& path, const std::string& outPath, const std::vector<s
     }
     auto locations = locate(path, image);
     if (!locations) return ExitFileError;
-    for (std::size_t i = 0; i < setup::SetupFields.size(); ++i) {
-        auto value = values.find(setup::SetupFields[i].key);
-        if (value == values.end()) continue;
-        std::copy(value->second.begin(), value->second.end(),
-                  image.begin() + std::ptrdiff_t(locations->offsets[i] + 5));
+    // Each value alone, then all together: a value that holds the start of a field (its length
+    // byte, the marker and a key) would give the record a second copy of that field, and the setup
+    // program would not find its record and use its defaults.
+    for (const auto& [key, value] : values) {
+        auto single = withValues(image, *locations, {{key, value}});
+        if (!sameLocations(single, *locations))
+            return usageError(std::string("the value of field ") + key +
+                              " holds the start of a stored field (length byte, E1 E2 E3, key); "
+                              "the setup program could not find its record");
     }
+    auto changed = withValues(image, *locations, values);
+    if (!sameLocations(changed, *locations))
+        return usageError("the values together hold the start of a stored field; "
+                          "the setup program could not find its record");
 
-    std::string temporary = outPath + ".setup-config.tmp";
-    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(image.data()), std::streamsize(image.size()));
-    out.close();
-    if (!out || ::chmod(temporary.c_str(), info.st_mode & 0777) != 0 ||
-        !platform::commitReplacement(temporary, outPath)) {
-        std::remove(temporary.c_str());
+    if (!writeCopy(changed, info.st_mode & 0777, outPath)) {
         std::fprintf(stderr, "setup-config: cannot write %s\n", outPath.c_str());
+        return ExitFileError;
+    }
+    // What was written is read back as the setup program will read it.
+    std::vector<unsigned char> written;
+    if (!readImage(outPath, written) || written != changed || !sameLocations(written, *locations)) {
+        std::fprintf(stderr, "setup-config: %s does not read back as written\n", outPath.c_str());
         return ExitFileError;
     }
     return 0;
