@@ -4,8 +4,17 @@
 #include "core/SharedObjects.h"
 #include "core/Settings.h"
 
+namespace {
+const platform::FontSpec StartFontParameters{"Arial", 20, 0, 400, false, false};
+}
+
 int16_t FontScale = 0;
-platform::FontSpec CurrentFontParameters{"Arial", 20, 0, 400, false, false};
+platform::FontSpec CurrentFontParameters = StartFontParameters;
+
+void ResetPrintFontState() {
+    FontScale = 0;
+    CurrentFontParameters = StartFontParameters;
+}
 
 bool IsSharedFontSelector(int selector) {
     switch (selector) {

@@ -27,6 +27,8 @@ extern int16_t FontScale;
 // The current font parameters that the font dialogs set (face, height, width, weight, italic,
 // underline), drawn unscaled with selector 99.
 extern platform::FontSpec CurrentFontParameters;
+// Back to the program start: no print scale, the first current font parameters (tests).
+void ResetPrintFontState();
 
 // True for the selectors of the shared screen fonts (9, 11, 13, 15, 17, 19, 25).
 bool IsSharedFontSelector(int selector);

@@ -6,6 +6,8 @@
 
 uint32_t LastHelpContext = 0;
 
+void ResetHelpState() { LastHelpContext = 0; }
+
 namespace {
 
 void reportFailure(platform::Window* window, int result) {

@@ -8,6 +8,9 @@ class Window;
 
 extern uint32_t LastHelpContext;
 
+// Back to the program start: no topic asked yet (tests).
+void ResetHelpState();
+
 // The contents (F1); from the main window a failure shows string 902.
 void ShowHelpContents(platform::Window* window);
 // A topic; `fromMainWindow` requests report a failure with string 902, dialogs ignore it.

@@ -1,5 +1,7 @@
 #include "core/ProgramState.h"
 
+#include <algorithm>
+
 #include "platform/Ansi.h"
 #include "platform/MessageBox.h"
 #include "platform/Resources.h"
@@ -39,11 +41,16 @@ void RepaintMainWindow() {
     if (MainWindow) MainWindow->InvalidateRect(true);
 }
 
-void ResetProgramState() {
-    MainWindow = nullptr;
+void ResetCommandState() {
     CurrentPrintKind = PrintKind::None;
     SavedPrintKind = PrintKind::None;
     TextBuffer.clear();
+    if (CopyBuffer) std::fill_n(CopyBuffer.get(), CopyBufferSize, '\0');
+}
+
+void ResetProgramState() {
+    ResetCommandState();
+    MainWindow = nullptr;
     CopyBuffer.reset();
     ColourScreen = true;
     ClientRectangle = {};

@@ -36,5 +36,8 @@ void ShowNoticeBox(platform::Window* owner, std::string_view text);
 // Has the main window repainted (with erase) after a change that shows there.
 void RepaintMainWindow();
 
+// Back to no command under way: function codes none, text buffer and copy buffer empty; the main
+// window and its copy buffer stay (tests).
+void ResetCommandState();
 // Back to the state before the main window exists (tests).
 void ResetProgramState();

@@ -565,3 +565,9 @@ intptr_t TBTEXTMSGPROC(Window& dialog, const platform::Message& message) {
     default: return 0;
     }
 }
+
+void ResetDiaryEditorState() {
+    RememberedSelection = {};
+    modified = false;
+    keyHelpShown = false;
+}

@@ -17,6 +17,9 @@ struct TextSelection {
 };
 extern TextSelection RememberedSelection;
 
+// Back to the program start: no remembered selection, no open editor's changes or key help (tests).
+void ResetDiaryEditorState();
+
 // The rows of the key help (UTF-8 in the source). A key is shown with at most 14 characters.
 struct KeyHelpRow {
     std::string_view key;

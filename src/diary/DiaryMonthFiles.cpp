@@ -9,6 +9,8 @@
 
 char DiaryTextBuffer[DiaryTextBufferSize];
 
+void ResetDiaryTextBuffer() { std::memset(DiaryTextBuffer, 0, sizeof DiaryTextBuffer); }
+
 namespace {
 
 constexpr int SearchUnitPlain = 5;                    // the entry head is exactly one search unit

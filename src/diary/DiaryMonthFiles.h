@@ -17,6 +17,8 @@ inline constexpr int DiaryTextBufferSize = 20400;
 // The text of one entry as a zero-terminated string: what readDiaryEntry found, or what the
 // editor collected for appendDiaryEntry and saveDiaryEntry.
 extern char DiaryTextBuffer[DiaryTextBufferSize];
+// Empties DiaryTextBuffer: all zero, as at program start (tests).
+void ResetDiaryTextBuffer();
 
 inline constexpr int DiaryBlockSize = 100; // plain bytes of one block (200 stored)
 inline constexpr int DiaryHeaderSize = 5;  // "*;*", day, zero

@@ -331,3 +331,10 @@ intptr_t TBLISTEMSGPROC(platform::Window& dialog, const platform::Message& messa
     }
     return 1;
 }
+
+void ResetEntryListState() {
+    listKind = DiaryListKind;
+    previewShown = false;
+    entryCount = 0;
+    totalCount = 0;
+}

@@ -20,4 +20,7 @@ std::optional<DayDate> listLineDate(std::string_view line);
 // The summary of the list as shown in the band at the top of the dialog.
 std::string EntryListSummary();
 
+// Back to the program start: the diary list, no preview, nothing counted (tests).
+void ResetEntryListState();
+
 intptr_t TBLISTEMSGPROC(platform::Window& dialog, const platform::Message& message);

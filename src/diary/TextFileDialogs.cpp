@@ -194,3 +194,11 @@ intptr_t STRSUCHMSGPROC(platform::Window& dialog, const platform::Message& messa
     }
     return 1;
 }
+
+void ResetTextFileDialogsState() {
+    SearchText.clear();
+    ImportPath.clear();
+    pathPrefix.clear();
+    lastListedPath.clear();
+    chosenDrive = 0;
+}

@@ -13,5 +13,8 @@ extern std::string SearchText;
 // current drive is still the one "DATWAHL" left (the root of the program's drive).
 extern std::string ImportPath;
 
+// Back to the program start: no search text, no chosen file, no listed directory (tests).
+void ResetTextFileDialogsState();
+
 intptr_t DATWAHLMSGPROC(platform::Window& dialog, const platform::Message& message);
 intptr_t STRSUCHMSGPROC(platform::Window& dialog, const platform::Message& message);

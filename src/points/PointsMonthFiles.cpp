@@ -9,6 +9,8 @@
 
 int8_t CurrentPointsEntry[CategoryCount];
 
+void ResetPointsEntry() { std::fill(std::begin(CurrentPointsEntry), std::end(CurrentPointsEntry), int8_t(0)); }
+
 namespace {
 
 constexpr int RecordStored = 2 * PointsRecordSize;

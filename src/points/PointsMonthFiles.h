@@ -34,6 +34,8 @@ inline constexpr int PointsRecordSize = 1 + CategoryCount; // plain bytes; 22 st
 
 // The scores of the current day in Category order; all 1 for a day without record.
 extern int8_t CurrentPointsEntry[CategoryCount];
+// Back to the program start's scores: all zero (tests).
+void ResetPointsEntry();
 
 // The operations on the current day (CurrentDay) in the current month's file (PointsFileName).
 // 0 when the day's record was found and its scores are in CurrentPointsEntry; -1 otherwise (then all

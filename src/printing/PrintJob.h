@@ -11,5 +11,6 @@ class Window;
 // Returns 0 when done.
 int RunPrintJob(platform::Window* parent);
 
-// The function codes of the print jobs run so far (for tests).
-std::vector<int16_t>& PrintJobLog();
+// The function codes of the print jobs run so far (for tests), and forgetting them.
+const std::vector<int16_t>& PrintJobLog();
+void ResetPrintJobLog();

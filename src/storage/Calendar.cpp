@@ -145,3 +145,8 @@ std::optional<MonthFileName> ParseMonthFileName(std::string_view name, std::stri
     if (result.month < 1 || result.month > 12) return std::nullopt;
     return result;
 }
+
+void ResetCurrentDay() {
+    GoToToday();
+    BuildMonthFileNames();
+}

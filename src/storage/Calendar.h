@@ -40,6 +40,8 @@ void AppendDateText(const DayDate& date, std::string& text);
 
 // Reads the system date into CurrentDay and StartDate and builds the month file names.
 void ReadStartDate();
+// Back to the start of the run: CurrentDay is StartDate again, with its month file names (tests).
+void ResetCurrentDay();
 
 // Month file names carry the year with two or three digits (DI0394.DI, DI12126.DI).
 // Patterns that find every month file with the extension ("DI", "PS"):

@@ -1,13 +1,14 @@
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <memory>
 #include <optional>
+#include <tuple>
 
 #include "DiaryTestSupport.h"
+#include "DiaryText.h"
 #include "TempDir.h"
 #include "core/SharedObjects.h"
 #include "diary/DiaryEditor.h"
@@ -47,9 +48,7 @@ void storeText(DayDate day, const std::string& text) {
     DayDate kept = CurrentDay;
     CurrentDay = day;
     BuildMonthFileNames();
-    std::memset(DiaryTextBuffer, 0, sizeof DiaryTextBuffer);
-    std::memcpy(DiaryTextBuffer, text.data(), text.size());
-    ASSERT_EQ(saveDiaryEntry(int(text.size())), 0);
+    ASSERT_EQ(saveDiaryEntry(PutDiaryText(text)), 0);
     CurrentDay = kept;
     BuildMonthFileNames();
 }
@@ -90,8 +89,6 @@ protected:
         dir.enter();
         savedProgramDirectory = ProgramDirectory;
         ProgramDirectory = dir.path();
-        RememberedSelection = {};
-        CopyBuffer[0] = 0;
         SetDisplayOption(settings::ShowConfirmations, true);
     }
     void TearDown() override {
@@ -295,45 +292,56 @@ TEST_F(DiaryEditorTest, ASaveThatCannotChangeTheMonthFileKeepsTheTextUnsaved) {
 
 // ---- Question 804 and the day buttons ---------------------------------------------------------
 
-TEST_F(DiaryEditorTest, DayButtonsAskBeforeLeavingChangesAndLoadTheNewDay) {
-    struct Case {
-        int button;
-        DayDate start;
-        DayDate next;
-    };
-    const Case cases[] = {
-        {NextDayButton, {31, 12, 125}, {1, 1, 126}},
-        {PreviousDayButton, {1, 3, 124}, {29, 2, 124}},
-        {TodayButton, {5, 3, 94}, {16, 12, 126}},
-    };
-    for (const auto& c : cases) {
-        for (int answer : {platform::IDYES, platform::IDNO}) {
-            SCOPED_TRACE(testing::Message() << "button " << c.button << " answer " << answer);
-            CurrentDay = c.start;
-            storeText(c.next, "Der neue Tag\r\n");
-            auto dialog = open();
-            (*dialog)->TypeText(TextField, "Ungesichert");
-            QueueMessageBoxAnswer(answer);
-            click(*dialog, c.button);
-            EXPECT_EQ(shownTexts(), std::vector<std::string>(answer == platform::IDYES
-                                                                 ? std::vector<std::string>{text(804), text(301)}
-                                                                 : std::vector<std::string>{text(804)}));
-            EXPECT_EQ(ShownMessageBoxes()[0].caption, QueryCaption);
-            EXPECT_EQ(ShownMessageBoxes()[0].flags & platform::MB_YESNO, unsigned(platform::MB_YESNO));
-            EXPECT_EQ(CurrentDay.day, c.next.day);
-            EXPECT_EQ(CurrentDay.month, c.next.month);
-            EXPECT_EQ(CurrentDay.year, c.next.year);
-            EXPECT_EQ((*dialog)->GetDlgItemText(TextField), "Der neue Tag\r\n");
-            EXPECT_EQ(storedTextOf(c.start), answer == platform::IDYES ? std::optional<std::string>("Ungesichert\r\n")
-                                                                       : std::nullopt);
-            // The new day's text is unchanged: moving on asks nothing.
-            platform::testing::Reset();
-            click(*dialog, PreviousDayButton);
-            EXPECT_TRUE(ShownMessageBoxes().empty());
-            for (const auto& file : std::filesystem::directory_iterator(dir.path())) std::filesystem::remove(file);
-        }
-    }
+struct DayButtonCase {
+    const char* name;
+    int button;
+    DayDate start;
+    DayDate next;
+};
+
+const DayButtonCase DayButtonCases[] = {
+    {"NextDay", NextDayButton, {31, 12, 125}, {1, 1, 126}},
+    {"PreviousDay", PreviousDayButton, {1, 3, 124}, {29, 2, 124}},
+    {"Today", TodayButton, {5, 3, 94}, {16, 12, 126}},
+};
+
+// Each day button, with "Ja" and with "Nein" to question 804.
+class DayButtonTest : public DiaryEditorTest,
+                      public ::testing::WithParamInterface<std::tuple<DayButtonCase, int>> {};
+
+TEST_P(DayButtonTest, DayButtonsAskBeforeLeavingChangesAndLoadTheNewDay) {
+    const auto& [c, answer] = GetParam();
+    CurrentDay = c.start;
+    storeText(c.next, "Der neue Tag\r\n");
+    auto dialog = open();
+    (*dialog)->TypeText(TextField, "Ungesichert");
+    QueueMessageBoxAnswer(answer);
+    click(*dialog, c.button);
+    EXPECT_EQ(shownTexts(), std::vector<std::string>(answer == platform::IDYES
+                                                         ? std::vector<std::string>{text(804), text(301)}
+                                                         : std::vector<std::string>{text(804)}));
+    EXPECT_EQ(ShownMessageBoxes()[0].caption, QueryCaption);
+    EXPECT_EQ(ShownMessageBoxes()[0].flags & platform::MB_YESNO, unsigned(platform::MB_YESNO));
+    EXPECT_EQ(CurrentDay.day, c.next.day);
+    EXPECT_EQ(CurrentDay.month, c.next.month);
+    EXPECT_EQ(CurrentDay.year, c.next.year);
+    EXPECT_EQ((*dialog)->GetDlgItemText(TextField), "Der neue Tag\r\n");
+    EXPECT_EQ(storedTextOf(c.start), answer == platform::IDYES ? std::optional<std::string>("Ungesichert\r\n")
+                                                               : std::nullopt);
+    // The new day's text is unchanged: moving on asks nothing.
+    platform::testing::Reset();
+    click(*dialog, PreviousDayButton);
+    EXPECT_TRUE(ShownMessageBoxes().empty());
 }
+
+std::string answerName(int answer) { return answer == platform::IDYES ? "Ja" : "Nein"; }
+
+INSTANTIATE_TEST_SUITE_P(Rows, DayButtonTest,
+                         ::testing::Combine(::testing::ValuesIn(DayButtonCases),
+                                            ::testing::Values(platform::IDYES, platform::IDNO)),
+                         [](const ::testing::TestParamInfo<std::tuple<DayButtonCase, int>>& info) {
+                             return std::get<0>(info.param).name + answerName(std::get<1>(info.param));
+                         });
 
 TEST_F(DiaryEditorTest, ChoosingADayRunsTheDayDialogAsFunction406) {
     InstallStubDialogs({"ZEITRAUM"});
@@ -362,31 +370,40 @@ TEST_F(DiaryEditorTest, ChoosingADayRunsTheDayDialogAsFunction406) {
     EXPECT_EQ(DiaryEditorDateText(), "05.03.94, Samstag ");
 }
 
-TEST_F(DiaryEditorTest, ClosingAsksForUnsavedChangesAndEndsWithZero) {
-    // "&Zurück", Cancel (Escape) and the close box all close the same way.
-    for (int way : {int(CloseButton), int(platform::IDCANCEL), -1}) {
-        for (int answer : {platform::IDYES, platform::IDNO}) {
-            SCOPED_TRACE(testing::Message() << "way " << way << " answer " << answer);
-            std::filesystem::remove(DiaryFileName);
-            auto dialog = open();
-            (*dialog)->TypeText(TextField, "Neu");
-            QueueMessageBoxAnswer(answer);
-            if (way < 0) {
-                platform::testing::PressCloseBox(dialog->window());
-                platform::ProcessEvents();
-            } else if (way == platform::IDCANCEL) {
-                (*dialog)->PressKey({platform::VK_ESCAPE});
-                platform::ProcessEvents();
-            } else {
-                click(*dialog, way);
-            }
-            ASSERT_TRUE(dialog->ended());
-            EXPECT_EQ(dialog->endCode(), 0);
-            EXPECT_EQ(CurrentPrintKind, PrintKind::None);
-            EXPECT_EQ(shownTexts().front(), text(804));
-            EXPECT_EQ(storedText(), answer == platform::IDYES ? std::optional<std::string>("Neu\r\n") : std::nullopt);
-        }
+// "&Zurück", Cancel (Escape) and the close box all close the same way; each with "Ja" and "Nein".
+class ClosingTest : public DiaryEditorTest, public ::testing::WithParamInterface<std::tuple<int, int>> {};
+
+TEST_P(ClosingTest, ClosingAsksForUnsavedChangesAndEndsWithZero) {
+    const auto [way, answer] = GetParam();
+    auto dialog = open();
+    (*dialog)->TypeText(TextField, "Neu");
+    QueueMessageBoxAnswer(answer);
+    if (way < 0) {
+        platform::testing::PressCloseBox(dialog->window());
+        platform::ProcessEvents();
+    } else if (way == platform::IDCANCEL) {
+        (*dialog)->PressKey({platform::VK_ESCAPE});
+        platform::ProcessEvents();
+    } else {
+        click(*dialog, way);
     }
+    ASSERT_TRUE(dialog->ended());
+    EXPECT_EQ(dialog->endCode(), 0);
+    EXPECT_EQ(CurrentPrintKind, PrintKind::None);
+    EXPECT_EQ(shownTexts().front(), text(804));
+    EXPECT_EQ(storedText(), answer == platform::IDYES ? std::optional<std::string>("Neu\r\n") : std::nullopt);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, ClosingTest,
+                         ::testing::Combine(::testing::Values(int(CloseButton), int(platform::IDCANCEL), -1),
+                                            ::testing::Values(platform::IDYES, platform::IDNO)),
+                         [](const ::testing::TestParamInfo<std::tuple<int, int>>& info) {
+                             const int way = std::get<0>(info.param);
+                             std::string name = way == CloseButton ? "BackButton" : way == platform::IDCANCEL ? "Escape" : "CloseBox";
+                             return name + answerName(std::get<1>(info.param));
+                         });
+
+TEST_F(DiaryEditorTest, ClosingAnUnchangedTextAsksNothing) {
     auto unchanged = open();
     click(*unchanged, CloseButton);
     EXPECT_TRUE(unchanged->ended());
@@ -555,45 +572,50 @@ TEST_F(DiaryEditorTest, EnterBreaksTheLineAtTheCaretAndTheFieldHoldsAtMost10000C
 
 // ---- Importing ---------------------------------------------------------------------------------
 
-TEST_F(DiaryEditorTest, ImportTakesFilesUpTo10000BytesAndReturnsToTheProgramDirectory) {
+const std::string ExactlyTheLimit = std::string(9998, 'a') + "\r\n";
+
+struct ImportCase {
+    const char* name;
+    std::string file;
+    int dialogEnd;
+    std::string expectedText;
+    int message; // 0 for none
+};
+
+class ImportTest : public DiaryEditorTest, public ::testing::WithParamInterface<ImportCase> {};
+
+TEST_P(ImportTest, ImportTakesFilesUpTo10000BytesAndReturnsToTheProgramDirectory) {
+    const ImportCase& c = GetParam();
     InstallStubDialogs({"DATWAHL"});
     TempDir elsewhere;
-    std::string exact = std::string(9998, 'a') + "\r\n";
-    elsewhere.write("GENAU.TXT", exact);
+    elsewhere.write("GENAU.TXT", ExactlyTheLimit);
     elsewhere.write("ZUGROSS.TXT", std::string(10001, 'b'));
     auto dialog = open();
     (*dialog)->TypeText(TextField, "Vorher");
     click(*dialog, SaveButton);
 
-    struct Case {
-        std::string file;
-        int dialogEnd;
-        std::string expectedText;
-        std::vector<std::string> messages;
-    };
-    const Case cases[] = {
-        {"ZUGROSS.TXT", 1, "Vorher", {text(307)}},
-        {"FEHLT.TXT", 1, "Vorher", {}},
-        {"GENAU.TXT", 0, "Vorher", {}},
-        {"GENAU.TXT", 1, exact, {}},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.file + " " + std::to_string(c.dialogEnd));
-        platform::testing::Reset();
-        ImportPath = elsewhere.path() + "/" + c.file;
-        QueueStubEnd("DATWAHL", c.dialogEnd);
-        elsewhere.enter(); // as the file dialog may leave it
-        click(*dialog, ImportButton);
-        EXPECT_EQ(std::filesystem::current_path(), std::filesystem::path(dir.path()));
-        EXPECT_EQ((*dialog)->GetDlgItemText(TextField), c.expectedText);
-        EXPECT_EQ(shownTexts(), c.messages);
-    }
+    platform::testing::Reset();
+    ImportPath = elsewhere.path() + "/" + c.file;
+    QueueStubEnd("DATWAHL", c.dialogEnd);
+    elsewhere.enter(); // as the file dialog may leave it
+    click(*dialog, ImportButton);
+    EXPECT_EQ(std::filesystem::current_path(), std::filesystem::path(dir.path()));
+    EXPECT_EQ((*dialog)->GetDlgItemText(TextField), c.expectedText);
+    EXPECT_EQ(shownTexts(), c.message ? std::vector<std::string>{text(c.message)} : std::vector<std::string>{});
+
     // The import itself is no change: closing asks nothing, the stored text stays.
     platform::testing::Reset();
     click(*dialog, CloseButton);
     EXPECT_TRUE(ShownMessageBoxes().empty());
     EXPECT_EQ(storedText(), "Vorher\r\n");
 }
+
+INSTANTIATE_TEST_SUITE_P(Rows, ImportTest,
+                         ::testing::Values(ImportCase{"TooLarge", "ZUGROSS.TXT", 1, "Vorher", 307},
+                                           ImportCase{"Missing", "FEHLT.TXT", 1, "Vorher", 0},
+                                           ImportCase{"DialogCancelled", "GENAU.TXT", 0, "Vorher", 0},
+                                           ImportCase{"ExactlyTheLimit", "GENAU.TXT", 1, ExactlyTheLimit, 0}),
+                         [](const ::testing::TestParamInfo<ImportCase>& info) { return info.param.name; });
 
 TEST_F(DiaryEditorTest, ImportAsksBeforeReplacingChanges) {
     InstallStubDialogs({"DATWAHL"});
@@ -761,16 +783,24 @@ TEST_F(DiaryEditorTest, KeyHelpCoversTheTextAndDisablesEverythingUntilItEnds) {
     EXPECT_EQ((*dialog)->GetSel(TextField), (std::pair<int, int>{0, 0}));
 }
 
+// The screenshots show the wrapped text under the day's band, then the key help drawn over it.
 TEST_F(DiaryEditorTest, ScreenshotsWithTextAndWithKeyHelp) {
     std::filesystem::create_directories(LORIMAK_SCREENSHOT_DIR);
     auto dialog = open();
-    (*dialog)->TypeText(TextField, platform::ansi(LongParagraph + "\r\n\r\nZweiter Absatz: Grüße aus Köln."));
+    const std::string typed = platform::ansi(LongParagraph + "\r\n\r\nZweiter Absatz: Grüße aus Köln.");
+    (*dialog)->TypeText(TextField, typed);
     (*dialog)->SetDlgItemText(SearchField, "Fluss");
     platform::ProcessEvents();
     EXPECT_TRUE((*dialog)->RenderToPng(std::string(LORIMAK_SCREENSHOT_DIR) + "/tbtext.png"));
+    EXPECT_EQ((*dialog)->GetDlgItemText(TextField), typed);
+    EXPECT_GE((*dialog)->GetLineCount(TextField), 5) << "the paragraph is shown wrapped";
+    EXPECT_TRUE(platform::testing::OverlayPrimitives(dialog->window()).empty());
     click(*dialog, KeyHelpButton);
     platform::ProcessEvents();
     EXPECT_TRUE((*dialog)->RenderToPng(std::string(LORIMAK_SCREENSHOT_DIR) + "/tbtext-key-help.png"));
+    auto overlay = platform::testing::OverlayPrimitives(dialog->window());
+    ASSERT_EQ(overlay.size(), 32u);
+    EXPECT_EQ(overlay[2].text, platform::ansi(KeyHelpTable[0].key));
 }
 
 } // namespace

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <filesystem>
 
 #include "DiaryTestSupport.h"
+#include "DiaryText.h"
 #include "TempDir.h"
 #include "addresses/AddressSearch.h"
 #include "core/DialogRegistry.h"
@@ -62,7 +62,6 @@ protected:
     void SetUp() override {
         ResetDiaryState();
         directory.enter();
-        SearchText.clear();
     }
     void TearDown() override {
         RemoveStubDialogs();
@@ -72,9 +71,7 @@ protected:
     static void writeDiary(int day, int month, int fullYear, const std::string& text) {
         CurrentDay = {int16_t(day), int16_t(month), int16_t(fullYear - 1900)};
         BuildMonthFileNames();
-        std::memset(DiaryTextBuffer, 0, DiaryTextBufferSize);
-        std::memcpy(DiaryTextBuffer, text.data(), text.size());
-        ASSERT_EQ(appendDiaryEntry(int(text.size())), 0);
+        ASSERT_EQ(appendDiaryEntry(PutDiaryText(text)), 0);
     }
     static void writePoints(int day, int month, int fullYear, const int8_t (&values)[CategoryCount]) {
         CurrentDay = {int16_t(day), int16_t(month), int16_t(fullYear - 1900)};
@@ -263,7 +260,7 @@ TEST_F(EntryListTest, PrintingUsesTheListPrintKindAndSetsTheListKindBack) {
     writePoints(16, 12, 2026, {1, 2, 3, 4, 5, 6, 7, 8, 9, 9});
     for (auto [kind, printKind] : {std::pair<int16_t, int16_t>{PrintKind::DiaryEntry, PrintKind::DiaryList},
                                        {PrintKind::PointsEntry, PrintKind::PointsList}}) {
-        PrintJobLog().clear();
+        ResetPrintJobLog();
         auto list = openList(kind);
         list->window().ClickButton(PrintButton);
         EXPECT_EQ(PrintJobLog(), std::vector<int16_t>{printKind});
@@ -345,6 +342,8 @@ TEST_F(EntryListTest, SearchResultListEndsAtOnceInTheAddressModes) {
     }
 }
 
+// The screenshots show three diary entries, the first one's preview, the two entries holding "tag"
+// and the two points entries.
 TEST_F(EntryListTest, Screenshots) {
     writeThreeDiaryEntries();
     writePoints(16, 12, 2026, {1, 2, 3, 4, 5, 6, 7, 8, 9, 9});
@@ -354,16 +353,23 @@ TEST_F(EntryListTest, Screenshots) {
     {
         auto list = openList(PrintKind::DiaryEntry);
         EXPECT_TRUE(list->window().RenderToPng(dir + "/tbliste-diary.png"));
+        EXPECT_EQ(list->window().ListGetCount(EntryListBox), 3);
         list->window().ClickButton(PreviewButton);
         EXPECT_TRUE(list->window().RenderToPng(dir + "/tbliste-preview.png"));
+        EXPECT_TRUE(list->window().IsWindowVisible(PreviewField));
+        EXPECT_EQ(list->window().GetDlgItemText(PreviewField), "Alter Eintrag\r\n");
         list->window().ClickButton(PreviewButton);
         SearchText = "tag";
         CurrentPrintKind = PrintKind::DiaryTextSearch;
         OpenDialog results("ADRWAHL", ADRWAHLMSGPROC, &list->window());
         EXPECT_TRUE(results->RenderToPng(dir + "/adrwahl-diary.png"));
+        ASSERT_EQ(results->ListGetCount(AddressSearchControl::MatchList), 2);
+        EXPECT_EQ(results->ListGetText(AddressSearchControl::MatchList, 0).substr(0, 18), "1994/03/05,Samstag");
+        EXPECT_EQ(results->ListGetText(AddressSearchControl::MatchList, 1).substr(0, 19), "2026/12/16,Mittwoch");
     }
     auto points = openList(PrintKind::PointsEntry);
     EXPECT_TRUE(points->window().RenderToPng(dir + "/tbliste-points.png"));
+    EXPECT_EQ(lines(points->window(), EntryListBox).size(), 2u);
 }
 
 } // namespace

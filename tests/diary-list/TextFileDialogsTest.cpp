@@ -49,7 +49,6 @@ protected:
         savedProgramFile = ProgramFilePath;
         ProgramFilePath = (home / "prog" / "kolibant").string();
         fs::current_path(home / "prog");
-        ImportPath.clear();
     }
     void TearDown() override {
         ProgramFilePath = savedProgramFile;
@@ -90,44 +89,50 @@ TEST_F(FileDialogTest, StartsInTheRootOfTheCurrentDriveWithFilesDirectoriesAndDr
     EXPECT_EQ(fs::current_path(), home);
 }
 
-TEST_F(FileDialogTest, ChosenPathsFollowTheDirectoriesAndDrivesEntered) {
-    struct Case {
-        const char* name;
-        std::vector<std::pair<int, std::string>> doubleClicks; // control, entry
-        std::string file;
-        std::string importPath;
-        fs::path hostFile;
-    };
-    const std::vector<Case> cases = {
-        {"root", {}, "README.TXT", "\\README.TXT", home / "readme.txt"},
-        {"file list directory", {{FileCombo, "[SUB]"}}, "NOTE.TXT", "\\SUB\\NOTE.TXT", home / "Sub" / "Note.txt"},
-        {"two levels", {{FileCombo, "[SUB]"}, {FileCombo, "[DEEPER]"}}, "DEEP.TXT", "\\SUB\\DEEPER\\DEEP.TXT",
-         home / "Sub" / "Deeper" / "deep.txt"},
-        {"up again", {{FileCombo, "[SUB]"}, {FileCombo, "[..]"}}, "README.TXT", "\\SUB\\..\\README.TXT", home / "readme.txt"},
-        {"directory list", {{DirectoryList, "[SUB]"}}, "NOTE.TXT", "\\SUB\\NOTE.TXT", home / "Sub" / "Note.txt"},
-        {"drive", {{DirectoryList, "[-a-]"}}, "FLOP.TXT", "A:\\FLOP.TXT", floppy / "flop.txt"},
-        {"drive then its directory", {{DirectoryList, "[-a-]"}, {DirectoryList, "[DISK1]"}}, "X.TXT", "A:\\DISK1\\X.TXT",
-         floppy / "disk1" / "x.txt"},
-        {"drive and back", {{DirectoryList, "[-a-]"}, {DirectoryList, "[-c-]"}, {DirectoryList, "[SUB]"}}, "NOTE.TXT", "C:\\SUB\\NOTE.TXT",
-         home / "Sub" / "Note.txt"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        fs::current_path(home / "prog");
-        OpenDialog dialog("DATWAHL", DATWAHLMSGPROC, &DiaryMainWindow());
-        for (const auto& [id, entry] : c.doubleClicks) {
-            if (id == FileCombo) dialog->ComboSelectAsUser(FileCombo, indexOf(dialog.window(), FileCombo, true, entry), true);
-            else dialog->ListSelectAsUser(DirectoryList, indexOf(dialog.window(), DirectoryList, false, entry), true);
-        }
-        choose(dialog, c.file);
-        ASSERT_TRUE(dialog.ended());
-        EXPECT_EQ(dialog.endCode(), 1);
-        EXPECT_EQ(ImportPath, c.importPath);
-        // The program's drive is current again, at its root, and the path names the chosen file.
-        EXPECT_EQ(fs::current_path(), home);
-        EXPECT_EQ(platform::hostPathOfDosPath(ImportPath), c.hostFile.string());
+struct ChosenPath {
+    const char* name;
+    std::vector<std::pair<int, std::string>> doubleClicks; // control, entry
+    std::string file;
+    std::string importPath;
+    fs::path hostFile; // below the test's directory
+};
+
+class ChosenPathTest : public FileDialogTest, public ::testing::WithParamInterface<ChosenPath> {};
+
+TEST_P(ChosenPathTest, ChosenPathsFollowTheDirectoriesAndDrivesEntered) {
+    const ChosenPath& c = GetParam();
+    OpenDialog dialog("DATWAHL", DATWAHLMSGPROC, &DiaryMainWindow());
+    for (const auto& [id, entry] : c.doubleClicks) {
+        if (id == FileCombo) dialog->ComboSelectAsUser(FileCombo, indexOf(dialog.window(), FileCombo, true, entry), true);
+        else dialog->ListSelectAsUser(DirectoryList, indexOf(dialog.window(), DirectoryList, false, entry), true);
     }
+    choose(dialog, c.file);
+    ASSERT_TRUE(dialog.ended());
+    EXPECT_EQ(dialog.endCode(), 1);
+    EXPECT_EQ(ImportPath, c.importPath);
+    // The program's drive is current again, at its root, and the path names the chosen file.
+    EXPECT_EQ(fs::current_path(), home);
+    EXPECT_EQ(platform::hostPathOfDosPath(ImportPath), (fs::path(directory.path()) / c.hostFile).string());
 }
+
+const fs::path Home = "home", Floppy = "floppy";
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, ChosenPathTest,
+    ::testing::Values(
+        ChosenPath{"Root", {}, "README.TXT", "\\README.TXT", Home / "readme.txt"},
+        ChosenPath{"FileListDirectory", {{FileCombo, "[SUB]"}}, "NOTE.TXT", "\\SUB\\NOTE.TXT", Home / "Sub" / "Note.txt"},
+        ChosenPath{"TwoLevels", {{FileCombo, "[SUB]"}, {FileCombo, "[DEEPER]"}}, "DEEP.TXT", "\\SUB\\DEEPER\\DEEP.TXT",
+                   Home / "Sub" / "Deeper" / "deep.txt"},
+        ChosenPath{"UpAgain", {{FileCombo, "[SUB]"}, {FileCombo, "[..]"}}, "README.TXT", "\\SUB\\..\\README.TXT",
+                   Home / "readme.txt"},
+        ChosenPath{"DirectoryList", {{DirectoryList, "[SUB]"}}, "NOTE.TXT", "\\SUB\\NOTE.TXT", Home / "Sub" / "Note.txt"},
+        ChosenPath{"Drive", {{DirectoryList, "[-a-]"}}, "FLOP.TXT", "A:\\FLOP.TXT", Floppy / "flop.txt"},
+        ChosenPath{"DriveThenItsDirectory", {{DirectoryList, "[-a-]"}, {DirectoryList, "[DISK1]"}}, "X.TXT", "A:\\DISK1\\X.TXT",
+                   Floppy / "disk1" / "x.txt"},
+        ChosenPath{"DriveAndBack", {{DirectoryList, "[-a-]"}, {DirectoryList, "[-c-]"}, {DirectoryList, "[SUB]"}}, "NOTE.TXT",
+                   "C:\\SUB\\NOTE.TXT", Home / "Sub" / "Note.txt"}),
+    [](const ::testing::TestParamInfo<ChosenPath>& info) { return info.param.name; });
 
 TEST_F(FileDialogTest, EnteringShowsTheDirectoryItsParentEntryAndSelectsTheFirstEntry) {
     OpenDialog dialog("DATWAHL", DATWAHLMSGPROC, &DiaryMainWindow());
@@ -161,50 +166,59 @@ TEST_F(FileDialogTest, ADriveWithoutItsDirectoryChangesNothing) {
     EXPECT_EQ(ImportPath, "\\README.TXT");
 }
 
-TEST_F(FileDialogTest, CancellingEndsWithZeroOnTheProgramDrive) {
-    for (bool escape : {false, true}) {
-        fs::current_path(home / "prog");
-        OpenDialog dialog("DATWAHL", DATWAHLMSGPROC, &DiaryMainWindow());
-        dialog->ListSelectAsUser(DirectoryList, indexOf(dialog.window(), DirectoryList, false, "[-a-]"), true);
-        EXPECT_EQ(fs::current_path(), floppy);
-        if (escape) dialog->PressKey({platform::VK_ESCAPE});
-        else dialog->ClickButton(BackButton);
-        ASSERT_TRUE(dialog.ended());
-        EXPECT_EQ(dialog.endCode(), 0);
-        EXPECT_EQ(fs::current_path(), home);
-        EXPECT_TRUE(ImportPath.empty());
-    }
+class CancelTest : public FileDialogTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(CancelTest, CancellingEndsWithZeroOnTheProgramDrive) {
+    const bool escape = GetParam();
+    OpenDialog dialog("DATWAHL", DATWAHLMSGPROC, &DiaryMainWindow());
+    dialog->ListSelectAsUser(DirectoryList, indexOf(dialog.window(), DirectoryList, false, "[-a-]"), true);
+    EXPECT_EQ(fs::current_path(), floppy);
+    if (escape) dialog->PressKey({platform::VK_ESCAPE});
+    else dialog->ClickButton(BackButton);
+    ASSERT_TRUE(dialog.ended());
+    EXPECT_EQ(dialog.endCode(), 0);
+    EXPECT_EQ(fs::current_path(), home);
+    EXPECT_TRUE(ImportPath.empty());
 }
+
+INSTANTIATE_TEST_SUITE_P(Ways, CancelTest, ::testing::Bool(), [](const ::testing::TestParamInfo<bool>& info) {
+    return info.param ? "Escape" : "BackButton";
+});
 
 class SearchDialogTest : public ::testing::Test {
 protected:
     void SetUp() override { ResetDiaryState(); }
 };
 
-TEST_F(SearchDialogTest, ReturnsTheTextWithSmallLettersAToZCutTo19Characters) {
-    struct Case {
-        std::string typed;
-        std::string result;
-        int endCode;
-    };
-    const Case cases[] = {
-        {"Tag", "tag", 1},
-        {"\xC4rger \xDC" "BER ALLES", "\xC4rger \xDC" "ber alles", 1},
-        {"ABCDEFGHIJKLMNOPQRSTUV", "abcdefghijklmnopqrs", 1},
-        {"", "", 0},
-    };
-    for (const auto& c : cases) {
-        SearchText = "vorher";
-        OpenDialog dialog("STRSUCH", STRSUCHMSGPROC, &DiaryMainWindow());
-        EXPECT_EQ(dialog->GetDlgItemText(SearchTextControl::SearchField), "vorher");
-        dialog->SetDlgItemText(SearchTextControl::SearchField, "");
-        dialog->TypeText(SearchTextControl::SearchField, c.typed);
-        dialog->ClickButton(SearchTextControl::SearchButton);
-        ASSERT_TRUE(dialog.ended());
-        EXPECT_EQ(dialog.endCode(), c.endCode) << c.typed;
-        EXPECT_EQ(SearchText, c.result);
-    }
+struct SearchCase {
+    const char* name;
+    std::string typed;
+    std::string result;
+    int endCode;
+};
+
+class SearchTextTest : public SearchDialogTest, public ::testing::WithParamInterface<SearchCase> {};
+
+TEST_P(SearchTextTest, ReturnsTheTextWithSmallLettersAToZCutTo19Characters) {
+    const SearchCase& c = GetParam();
+    SearchText = "vorher";
+    OpenDialog dialog("STRSUCH", STRSUCHMSGPROC, &DiaryMainWindow());
+    EXPECT_EQ(dialog->GetDlgItemText(SearchTextControl::SearchField), "vorher");
+    dialog->SetDlgItemText(SearchTextControl::SearchField, "");
+    dialog->TypeText(SearchTextControl::SearchField, c.typed);
+    dialog->ClickButton(SearchTextControl::SearchButton);
+    ASSERT_TRUE(dialog.ended());
+    EXPECT_EQ(dialog.endCode(), c.endCode) << c.typed;
+    EXPECT_EQ(SearchText, c.result);
 }
+
+INSTANTIATE_TEST_SUITE_P(Rows, SearchTextTest,
+                         ::testing::Values(SearchCase{"Word", "Tag", "tag", 1},
+                                           SearchCase{"UmlautsKeepTheirCase", "\xC4rger \xDC" "BER ALLES",
+                                                      "\xC4rger \xDC" "ber alles", 1},
+                                           SearchCase{"LongTextIsCut", "ABCDEFGHIJKLMNOPQRSTUV", "abcdefghijklmnopqrs", 1},
+                                           SearchCase{"Empty", "", "", 0}),
+                         [](const ::testing::TestParamInfo<SearchCase>& info) { return info.param.name; });
 
 TEST_F(SearchDialogTest, FieldTakes25CharactersAndCancelKeepsTheLastText) {
     SearchText = "tag";
@@ -221,6 +235,7 @@ TEST_F(SearchDialogTest, FieldTakes25CharactersAndCancelKeepsTheLastText) {
     EXPECT_EQ(SearchText, "tag");
 }
 
+// The screenshots show a subdirectory's files and the last search text.
 TEST_F(FileDialogTest, Screenshots) {
     fs::create_directories(LORIMAK_SCREENSHOT_DIR);
     const std::string dir = LORIMAK_SCREENSHOT_DIR;
@@ -228,10 +243,14 @@ TEST_F(FileDialogTest, Screenshots) {
         OpenDialog files("DATWAHL", DATWAHLMSGPROC, &DiaryMainWindow());
         files->ComboSelectAsUser(FileCombo, indexOf(files.window(), FileCombo, true, "[SUB]"), true);
         EXPECT_TRUE(files->RenderToPng(dir + "/datwahl.png"));
+        EXPECT_EQ(files->GetDlgItemText(CurrentDirectoryText), "C:\\SUB");
+        EXPECT_EQ(entries(files.window(), FileCombo, true), (std::vector<std::string>{"[..]", "[DEEPER]", "NOTE.TXT"}));
     }
     SearchText = "tag";
     OpenDialog search("STRSUCH", STRSUCHMSGPROC, &DiaryMainWindow());
     EXPECT_TRUE(search->RenderToPng(dir + "/strsuch.png"));
+    EXPECT_EQ(search->GetDlgItemText(SearchTextControl::SearchField), "tag");
+    EXPECT_FALSE(search.ended());
 }
 
 } // namespace

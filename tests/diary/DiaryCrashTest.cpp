@@ -4,17 +4,14 @@
 #include <random>
 
 #include "CrashTestSupport.h"
+#include "DiaryText.h"
 #include "MonthFileTestSupport.h"
+#include "TempDir.h"
 #include "diary/DiaryMonthFiles.h"
 
 namespace {
 
 using namespace monthfiletest;
-
-void putText(const Bytes& text) {
-    std::memset(DiaryTextBuffer, 0, sizeof DiaryTextBuffer);
-    std::memcpy(DiaryTextBuffer, text.data(), text.size());
-}
 
 const Bytes SecondText = Bytes(400, 's') + "\r\n";
 
@@ -26,18 +23,18 @@ struct Change {
 const Change Changes[] = {
     {"save over an existing entry",
      [] {
-         putText(SecondText);
+         PutDiaryText(SecondText);
          saveDiaryEntry(int(SecondText.size()));
      }},
     {"save of a day without entry",
      [] {
          selectDay(6, 3, 1994);
-         putText(SecondText);
+         PutDiaryText(SecondText);
          saveDiaryEntry(int(SecondText.size()));
      }},
     {"append",
      [] {
-         putText("neu\r\n");
+         PutDiaryText("neu\r\n");
          appendDiaryEntry(5);
      }},
     {"delete", [] { deleteDiaryEntry(); }},
@@ -51,7 +48,8 @@ Bytes oldContent() {
 // A kill at every step of each change leaves the old or the new content; once the change runs to its end,
 // the new content is there and no temporary file.
 TEST(DiaryCrashSafety, AKillAtAnyStepOfAChangeLeavesTheOldOrTheNewMonthFile) {
-    TemporaryProgramDirectory directory;
+    TempDir directory;
+    directory.enter();
     for (const Change& change : Changes) {
         SCOPED_TRACE(change.name);
         selectDay(5, 3, 1994);
@@ -89,14 +87,15 @@ TEST(DiaryCrashSafety, AKillAtAnyStepOfAChangeLeavesTheOldOrTheNewMonthFile) {
 
 // Kills from outside at random moments while a child saves one day again and again with two texts.
 TEST(DiaryCrashSafety, KillsAtRandomMomentsOfRepeatedSavesLeaveAWholeState) {
-    TemporaryProgramDirectory directory;
+    TempDir directory;
+    directory.enter();
     selectDay(5, 3, 1994);
     const Bytes firstText = "erster Text\r\n";
     writeFile("DI0394.DI", oldContent());
-    putText(firstText);
+    PutDiaryText(firstText);
     ASSERT_EQ(saveDiaryEntry(int(firstText.size())), 0);
     const Bytes withFirst = readFile("DI0394.DI");
-    putText(SecondText);
+    PutDiaryText(SecondText);
     ASSERT_EQ(saveDiaryEntry(int(SecondText.size())), 0);
     const Bytes withSecond = readFile("DI0394.DI");
 
@@ -104,7 +103,7 @@ TEST(DiaryCrashSafety, KillsAtRandomMomentsOfRepeatedSavesLeaveAWholeState) {
     int alternation = 0;
     const auto saveAlternately = [&] {
         const Bytes& text = (alternation++ % 2) ? SecondText : firstText;
-        putText(text);
+        PutDiaryText(text);
         saveDiaryEntry(int(text.size()));
     };
     for (int round = 0; round < 60; ++round) {

@@ -5,11 +5,13 @@
 
 #include "DiaryFuzzTarget.h"
 #include "MonthFileTestSupport.h"
+#include "TempDir.h"
 
 namespace {
 
 TEST(DiaryFuzzCorpus, EveryInputKeepsTheReadersPromises) {
-    monthfiletest::TemporaryProgramDirectory directory;
+    TempDir directory;
+    directory.enter();
     int replayed = 0;
     for (const auto& item : std::filesystem::directory_iterator(LORIMAK_DIARY_FUZZ_CORPUS)) {
         const std::string content = monthfiletest::readFile(item.path().string());

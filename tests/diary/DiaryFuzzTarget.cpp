@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "DiaryText.h"
 #include "diary/DiaryMonthFiles.h"
 #include "points/PointsMonthFiles.h"
 #include "storage/Calendar.h"
@@ -84,8 +85,7 @@ void checkPointsReaders() {
 void checkRewrites(int day, const uint8_t* data, size_t size) {
     require(deleteDiaryEntry() == 0, "delete succeeds");
     std::string text(reinterpret_cast<const char*>(data), std::min<size_t>(size, 300));
-    std::memset(DiaryTextBuffer, 0, sizeof DiaryTextBuffer);
-    std::memcpy(DiaryTextBuffer, text.data(), text.size());
+    PutDiaryText(text);
     require(saveDiaryEntry(int(text.size())) == 0, "save succeeds");
     require(fileLength(DiaryFileName) % 200 == 0, "rewritten file holds whole blocks");
     require(readDiaryEntry() == 0, "saved entry is found");

@@ -4,7 +4,9 @@
 #include <filesystem>
 #include <map>
 
+#include "DiaryText.h"
 #include "MonthFileTestSupport.h"
+#include "TempDir.h"
 #include "diary/DiaryMonthFiles.h"
 
 namespace {
@@ -13,17 +15,14 @@ using namespace monthfiletest;
 
 class DiaryMonthFiles : public ::testing::Test {
   protected:
-    void SetUp() override { selectDay(5, 3, 1994); }
-
-    // Puts a text into DiaryTextBuffer as the editor does (buffer cleared first) and returns its length.
-    static int putText(const Bytes& text) {
-        std::memset(DiaryTextBuffer, 0, sizeof DiaryTextBuffer);
-        std::memcpy(DiaryTextBuffer, text.data(), text.size());
-        return int(text.size());
+    void SetUp() override {
+        directory.enter();
+        selectDay(5, 3, 1994);
     }
+
     static int saveText(int day, const Bytes& text) {
         selectDay(day, 3, 1994);
-        return saveDiaryEntry(putText(text));
+        return saveDiaryEntry(PutDiaryText(text));
     }
     static Bytes textOfDay(int day) {
         selectDay(day, 3, 1994);
@@ -31,7 +30,7 @@ class DiaryMonthFiles : public ::testing::Test {
         return Bytes(DiaryTextBuffer);
     }
 
-    TemporaryProgramDirectory directory;
+    TempDir directory;
 };
 
 TEST_F(DiaryMonthFiles, ReadingADayWithoutFileOrEntryGivesMinusOneAndAnEmptyBuffer) {
@@ -47,7 +46,7 @@ TEST_F(DiaryMonthFiles, ReadingADayWithoutFileOrEntryGivesMinusOneAndAnEmptyBuff
 }
 
 TEST_F(DiaryMonthFiles, AppendingWritesMarkerDayAndPaddedTextAsThreePieces) {
-    EXPECT_EQ(appendDiaryEntry(putText("Hallo\r\n")), 0);
+    EXPECT_EQ(appendDiaryEntry(PutDiaryText("Hallo\r\n")), 0);
     EXPECT_EQ(readFile("DI0394.DI"), freshlyStoredEntry(5, "Hallo\r\n"));
     EXPECT_EQ(readFile("DI0394.DI").size(), 200u);
     EXPECT_EQ(DiaryTextBuffer, Bytes("Hallo\r\n")) << "the caller's text stays readable";
@@ -61,7 +60,7 @@ TEST_F(DiaryMonthFiles, EveryTextGetsAtLeastOneZeroOfPaddingAndIsNeverCut) {
         Bytes text(length, 'a');
         for (int i = 1; i < length; i += 17)
             text[i] = '\n';
-        ASSERT_EQ(appendDiaryEntry(putText(text)), 0);
+        ASSERT_EQ(appendDiaryEntry(PutDiaryText(text)), 0);
         EXPECT_EQ(readFile("DI0394.DI"), freshlyStoredEntry(5, text)) << "length " << length;
         EXPECT_EQ(readFile("DI0394.DI").size(), size_t(200 * blocks)) << "length " << length;
         EXPECT_EQ(textOfDay(5), text) << "length " << length;
@@ -117,7 +116,7 @@ TEST_F(DiaryMonthFiles, AMarkerAtAFiveByteBoundaryOfTheTextEndsTheReadText) {
 TEST_F(DiaryMonthFiles, YearsAfter1999UseTheirOwnFile) {
     selectDay(16, 12, 2026);
     ASSERT_EQ(DiaryFileName, "DI12126.DI");
-    ASSERT_EQ(saveDiaryEntry(putText("Heute\r\n")), 0);
+    ASSERT_EQ(saveDiaryEntry(PutDiaryText("Heute\r\n")), 0);
     EXPECT_EQ(readFile("DI12126.DI"), freshlyStoredEntry(16, "Heute\r\n"));
     EXPECT_EQ(readDiaryEntry(), 0);
     EXPECT_STREQ(DiaryTextBuffer, "Heute\r\n");
@@ -162,8 +161,8 @@ TEST_F(DiaryMonthFiles, ARewriteLeavesTheRestOfAnInterruptedWriteBehind) {
 TEST_F(DiaryMonthFiles, AMonthFileThatCannotBeReadIsNeitherReplacedNorLeftWithATemporaryFile) {
     std::filesystem::create_directory("DI0394.DI");
     EXPECT_EQ(readDiaryEntry(), -1);
-    EXPECT_EQ(saveDiaryEntry(putText("x")), -1);
-    EXPECT_EQ(appendDiaryEntry(putText("x")), -1);
+    EXPECT_EQ(saveDiaryEntry(PutDiaryText("x")), -1);
+    EXPECT_EQ(appendDiaryEntry(PutDiaryText("x")), -1);
     EXPECT_EQ(deleteDiaryEntry(), -1);
     EXPECT_TRUE(std::filesystem::is_directory("DI0394.DI"));
     EXPECT_FALSE(fileExists("DI0394.SI"));

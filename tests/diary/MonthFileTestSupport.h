@@ -1,13 +1,11 @@
-// Helpers of the month-file tests: a temporary program directory, stored pieces built by hand from
-// the tag rule, and whole-file reads and writes.
+// Helpers of the month-file tests: stored pieces built by hand from the tag rule, and whole-file reads
+// and writes. The program directory is a TempDir that the test enters.
 #pragma once
 #include <cstdint>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
-#include <unistd.h>
 
 #include "storage/RecordCodec.h"
 #include "storage/Calendar.h"
@@ -15,27 +13,6 @@
 namespace monthfiletest {
 
 using Bytes = std::string;
-
-// Makes a fresh directory the current one for the lifetime of the object.
-class TemporaryProgramDirectory {
-  public:
-    TemporaryProgramDirectory() {
-        previous_ = std::filesystem::current_path();
-        std::string pattern = (std::filesystem::temp_directory_path() / "lorimak-monthfiles-XXXXXX").string();
-        path_ = ::mkdtemp(pattern.data());
-        std::filesystem::current_path(path_);
-    }
-    ~TemporaryProgramDirectory() {
-        std::filesystem::current_path(previous_);
-        std::error_code ignored;
-        std::filesystem::remove_all(path_, ignored);
-    }
-    const std::filesystem::path& path() const { return path_; }
-
-  private:
-    std::filesystem::path previous_;
-    std::filesystem::path path_;
-};
 
 // The stored form of one piece, written out from the rule: pair i is (i mod 20, byte + offset).
 inline Bytes storedPiece(const Bytes& plain) {

@@ -1,5 +1,7 @@
 #include "platform/Drives.h"
 
+#include "TempDir.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -16,9 +18,7 @@ namespace {
 class DriveTableTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        root = fs::temp_directory_path() / ("lorimak-drives-" + std::to_string(::getpid()) + "-" +
-                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(root);
+        root = temporary.path();
         fs::create_directories(root / "floppy");
         fs::create_directories(root / "home");
         table = parseDriveTable("; drives of the test\n"
@@ -34,8 +34,7 @@ class DriveTableTest : public ::testing::Test {
                                 "[Other]\n"
                                 "B=/ignored\n");
     }
-    void TearDown() override { fs::remove_all(root); }
-
+    TempDir temporary;
     fs::path root;
     DriveTable table;
 };

@@ -4,6 +4,7 @@
 
 #include "diary/CrashTestSupport.h"
 #include "diary/MonthFileTestSupport.h"
+#include "TempDir.h"
 #include "points/PointsMonthFiles.h"
 
 namespace {
@@ -25,8 +26,11 @@ bool currentScoresAre(std::initializer_list<int> values) {
 
 class PointsMonthFiles : public ::testing::Test {
   protected:
-    void SetUp() override { selectDay(5, 3, 1994); }
-    TemporaryProgramDirectory directory;
+    void SetUp() override {
+        directory.enter();
+        selectDay(5, 3, 1994);
+    }
+    TempDir directory;
 };
 
 TEST_F(PointsMonthFiles, CategoriesKeepTheirOrderAndNames) {
@@ -128,7 +132,8 @@ TEST_F(PointsMonthFiles, TheScanListsEveryRecordWithADayOfTheMonth) {
 }
 
 TEST(PointsCrashSafety, AKillAtAnyStepOfASaveOrDeleteLeavesTheOldOrTheNewMonthFile) {
-    TemporaryProgramDirectory directory;
+    TempDir directory;
+    directory.enter();
     const Bytes oldContent = storedRecord(3, {3, 3, 3, 3, 3, 3, 3, 3, 3, 3}) +
                              storedRecord(5, {5, 5, 5, 5, 5, 5, 5, 5, 5, 5}) +
                              storedRecord(7, {7, 7, 7, 7, 7, 7, 7, 7, 7, 7});

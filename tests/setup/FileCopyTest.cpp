@@ -2,6 +2,7 @@
 #include "ChildProcess.h"
 #include "Compressor.h"
 #include "ReferenceDecoder.h"
+#include "TempDir.h"
 #include "platform/Ansi.h"
 #include "setup/CompressedFile.h"
 #include "setup/SetupConfig.h"
@@ -55,9 +56,8 @@ void write(const fs::path& path, std::string_view content) {
 class CopyWalk : public ::testing::Test {
   protected:
     void SetUp() override {
-        root = fs::temp_directory_path() / ("lorimak-copy-" + std::to_string(::getpid()) + "-" +
-                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(root);
+        temporary.openToEveryone();
+        root = temporary.path();
         disk = root / "floppy";
         home = root / "home";
         fs::create_directories(disk);
@@ -76,10 +76,7 @@ class CopyWalk : public ::testing::Test {
         InstallDir = "C:\\INST";
         BytesNeeded = 1;
     }
-    void TearDown() override {
-        fs::remove_all(root);
-        ::unsetenv("LORIMAK_WINDOWS_DIR");
-    }
+    void TearDown() override { ::unsetenv("LORIMAK_WINDOWS_DIR"); }
 
     // Stores `content` on the disk compressed, under the stored name of `name`.
     void writeCompressed(const fs::path& directory, const std::string& name, const std::string& content) {
@@ -124,6 +121,7 @@ class CopyWalk : public ::testing::Test {
         return files;
     }
 
+    TempDir temporary;
     fs::path root, disk, home;
     RecordingEvents events;
 };

@@ -3,6 +3,7 @@
 #include "ChildProcess.h"
 #include "platform/Ansi.h"
 #include "setup/SetupConfig.h"
+#include "TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -58,12 +59,10 @@ std::vector<unsigned char> bytesOf(const fs::path& path) {
 class Tools : public ::testing::Test {
   protected:
     void SetUp() override {
-        dir = fs::temp_directory_path() / ("lorimak-tools-" + std::to_string(::getpid()) + "-" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir);
+        temporary.openToEveryone();
+        dir = temporary.path();
     }
-    void TearDown() override { fs::remove_all(dir); }
+    TempDir temporary;
     fs::path dir;
 };
 

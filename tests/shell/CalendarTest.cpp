@@ -108,25 +108,38 @@ TEST(MonthFileNames, SearchesFindTwoAndThreeDigitYears) {
     EXPECT_TRUE(platform::matchesDosPattern(YearFilePattern(94, "PS"), "DI1194.PS"));
 }
 
-TEST(MonthFileNames, ParsingRefusesWhatIsNotAMonthFile) {
-    struct Case {
-        const char* name;
-        bool valid;
-        int month, year;
-    } cases[] = {
-        {"DI0394.DI", true, 3, 94},  {"DI12126.DI", true, 12, 126}, {"di0101.di", true, 1, 1},
-        {"DI1394.DI", false, 0, 0},  {"DI0094.DI", false, 0, 0},     {"DI03945.PS", false, 0, 0},
-        {"DI039.DI", false, 0, 0},   {"DI03a4.DI", false, 0, 0},     {"XX0394.DI", false, 0, 0},
-        {"DI031234.DI", false, 0, 0},
-    };
-    for (const auto& c : cases) {
-        auto parsed = ParseMonthFileName(c.name, "DI");
-        ASSERT_EQ(parsed.has_value(), c.valid) << c.name;
-        if (parsed) {
-            EXPECT_EQ(parsed->month, c.month);
-            EXPECT_EQ(parsed->storedYear, c.year);
-        }
+struct ParseCase {
+    const char* name;
+    bool valid;
+    int month, year;
+};
+
+class MonthFileNameParsing : public ::testing::TestWithParam<ParseCase> {};
+
+TEST_P(MonthFileNameParsing, ParsingRefusesWhatIsNotAMonthFile) {
+    const ParseCase& c = GetParam();
+    auto parsed = ParseMonthFileName(c.name, "DI");
+    ASSERT_EQ(parsed.has_value(), c.valid) << c.name;
+    if (parsed) {
+        EXPECT_EQ(parsed->month, c.month);
+        EXPECT_EQ(parsed->storedYear, c.year);
     }
 }
+
+const ParseCase ParseCases[] = {
+    {"DI0394.DI", true, 3, 94},  {"DI12126.DI", true, 12, 126}, {"di0101.di", true, 1, 1},
+    {"DI1394.DI", false, 0, 0},  {"DI0094.DI", false, 0, 0},     {"DI03945.PS", false, 0, 0},
+    {"DI039.DI", false, 0, 0},   {"DI03a4.DI", false, 0, 0},     {"XX0394.DI", false, 0, 0},
+    {"DI031234.DI", false, 0, 0},
+};
+
+// The file name with its dot left out: "DI0394DI".
+INSTANTIATE_TEST_SUITE_P(Rows, MonthFileNameParsing, ::testing::ValuesIn(ParseCases),
+                         [](const ::testing::TestParamInfo<ParseCase>& info) {
+                             std::string name;
+                             for (const char* c = info.param.name; *c; ++c)
+                                 if (*c != '.') name += *c;
+                             return name;
+                         });
 
 } // namespace

@@ -84,37 +84,60 @@ TEST_F(DayDialogTest, AcceptsAValidDateAndConfirmsIt) {
     EXPECT_EQ(DayBandText(), platform::ansi(" Aktuell ausgewählter Tag:  05.03.94 - Wochentag: Samstag"));
 }
 
-TEST_F(DayDialogTest, TwoDigitYearsBelow50AreThisCentury) {
-    struct Case {
-        const char* typed;
-        int stored;
-    } cases[] = {{"00", 100}, {"26", 126}, {"49", 149}, {"50", 50}, {"99", 99}};
+struct TypedYear {
+    const char* typed;
+    int stored;
+};
+
+class TwoDigitYearTest : public DayDialogTest, public ::testing::WithParamInterface<TypedYear> {};
+
+TEST_P(TwoDigitYearTest, TwoDigitYearsBelow50AreThisCentury) {
+    const TypedYear& c = GetParam();
     WriteSettingInt(settings::ShowConfirmations, 0);
-    for (const auto& c : cases) {
-        OpenDialog dialog("ZEITRAUM", ZEITRAUMMSGPROC, &DiaryMainWindow());
-        type(dialog, "1", "2", c.typed);
-        dialog->ClickButton(SetButton);
-        ASSERT_TRUE(dialog.ended()) << c.typed;
-        EXPECT_EQ(CurrentDay.year, c.stored);
-    }
+    OpenDialog dialog("ZEITRAUM", ZEITRAUMMSGPROC, &DiaryMainWindow());
+    type(dialog, "1", "2", c.typed);
+    dialog->ClickButton(SetButton);
+    ASSERT_TRUE(dialog.ended()) << c.typed;
+    EXPECT_EQ(CurrentDay.year, c.stored);
     EXPECT_TRUE(ShownMessageBoxes().empty());
 }
 
-TEST_F(DayDialogTest, RefusesInvalidDatesAndStaysOpen) {
-    const char* cases[][3] = {{"31", "04", "94"}, {"29", "02", "95"}, {"", "3", "94"}, {"1", "13", "94"},
-                              {"0", "1", "94"},   {"1a", "1", "94"}};
-    for (const auto& c : cases) {
-        platform::testing::Reset();
-        OpenDialog dialog("ZEITRAUM", ZEITRAUMMSGPROC, &DiaryMainWindow());
-        type(dialog, c[0], c[1], c[2]);
-        dialog->ClickButton(SetButton);
-        EXPECT_FALSE(dialog.ended()) << c[0] << "." << c[1] << "." << c[2];
-        ASSERT_EQ(ShownMessageBoxes().size(), 1u);
-        EXPECT_EQ(ShownMessageBoxes()[0].text, platform::LoadString(763));
-        EXPECT_EQ(ShownMessageBoxes()[0].caption, NoticeCaption);
-        EXPECT_EQ(CurrentDay.day, 16);
-    }
+INSTANTIATE_TEST_SUITE_P(Rows, TwoDigitYearTest,
+                         ::testing::Values(TypedYear{"00", 100}, TypedYear{"26", 126}, TypedYear{"49", 149},
+                                           TypedYear{"50", 50}, TypedYear{"99", 99}),
+                         [](const ::testing::TestParamInfo<TypedYear>& info) {
+                             return std::string("Typed") + info.param.typed;
+                         });
+
+struct InvalidDate {
+    const char* name;
+    const char* day;
+    const char* month;
+    const char* year;
+};
+
+class InvalidDateTest : public DayDialogTest, public ::testing::WithParamInterface<InvalidDate> {};
+
+TEST_P(InvalidDateTest, RefusesInvalidDatesAndStaysOpen) {
+    const InvalidDate& c = GetParam();
+    OpenDialog dialog("ZEITRAUM", ZEITRAUMMSGPROC, &DiaryMainWindow());
+    type(dialog, c.day, c.month, c.year);
+    dialog->ClickButton(SetButton);
+    EXPECT_FALSE(dialog.ended()) << c.day << "." << c.month << "." << c.year;
+    ASSERT_EQ(ShownMessageBoxes().size(), 1u);
+    EXPECT_EQ(ShownMessageBoxes()[0].text, platform::LoadString(763));
+    EXPECT_EQ(ShownMessageBoxes()[0].caption, NoticeCaption);
+    EXPECT_EQ(CurrentDay.day, 16);
 }
+
+INSTANTIATE_TEST_SUITE_P(Rows, InvalidDateTest,
+                         ::testing::Values(InvalidDate{"ThirtyFirstOfApril", "31", "04", "94"},
+                                           InvalidDate{"TwentyNinthOfFebruaryIn1995", "29", "02", "95"},
+                                           InvalidDate{"NoDay", "", "3", "94"},
+                                           InvalidDate{"Month13", "1", "13", "94"},
+                                           InvalidDate{"Day0", "0", "1", "94"},
+                                           InvalidDate{"LetterInDay", "1a", "1", "94"}),
+                         [](const ::testing::TestParamInfo<InvalidDate>& info) { return info.param.name; });
 
 TEST_F(DayDialogTest, FieldsTakeTwoCharacters) {
     OpenDialog dialog("ZEITRAUM", ZEITRAUMMSGPROC, &DiaryMainWindow());

@@ -1,9 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
 
 #include "DiaryTestSupport.h"
+#include "DiaryText.h"
 #include "TempDir.h"
 #include "diary/DiaryMonthFiles.h"
 #include "platform/Ansi.h"
@@ -187,64 +192,112 @@ const DispatchCase DispatchCases[] = {
     {Command::About, {}, {}, {{"ABOUT", 7}}, 7},
 };
 
-TEST_F(MainWindowTest, EveryCommandSetsItsCodeOpensItsDialogAndChecksItsData) {
+// A row's name: the command, the files made first and the queued end codes ("Command2150_WithDI12126PS").
+std::string dispatchRowName(const ::testing::TestParamInfo<DispatchCase>& info) {
+    const DispatchCase& c = info.param;
+    std::string name = "Command" + std::to_string(c.command);
+    for (const auto& file : c.files) {
+        name += "_With";
+        for (char ch : file)
+            if (std::isalnum(static_cast<unsigned char>(ch))) name += ch;
+    }
+    for (const auto& [dialog, code] : c.ends) name += "_" + dialog + "Ends" + std::to_string(code);
+    return name;
+}
+
+class CommandDispatchTest : public MainWindowTest, public ::testing::WithParamInterface<DispatchCase> {
+protected:
+    void prepareProgramDirectory() {
+        for (const auto& file : GetParam().files) dir.write(file);
+    }
+};
+
+TEST_P(CommandDispatchTest, EveryCommandSetsItsCodeOpensItsDialogAndChecksItsData) {
+    const DispatchCase& c = GetParam();
     InstallStubDialogs(AllDialogs);
-    for (const auto& c : DispatchCases) {
-        TempDir programDirectory;
-        programDirectory.enter();
-        for (const auto& file : c.files) programDirectory.write(file);
-        StubRuns().clear();
-        PrintJobLog().clear();
-        platform::testing::Reset();
-        for (const auto& [name, code] : c.ends) QueueStubEnd(name, code);
-        CurrentPrintKind = 7;
-        command(c.command);
-        SCOPED_TRACE("command " + std::to_string(c.command));
-        ASSERT_EQ(StubRuns().size(), c.opened.size());
-        for (size_t i = 0; i < c.opened.size(); ++i) {
-            EXPECT_EQ(StubRuns()[i].name, c.opened[i].name);
-            EXPECT_EQ(StubRuns()[i].printKind, c.opened[i].printKind) << c.opened[i].name;
-        }
-        EXPECT_EQ(CurrentPrintKind, c.kindAfter);
-        EXPECT_EQ(PrintJobLog(), c.printed);
-        if (c.message == 0) {
-            EXPECT_TRUE(ShownMessageBoxes().empty());
-        } else {
-            ASSERT_EQ(ShownMessageBoxes().size(), 1u);
-            EXPECT_EQ(ShownMessageBoxes()[0].text, platform::LoadString(c.message));
-            bool notice = c.message == 911;
-            EXPECT_EQ(ShownMessageBoxes()[0].caption, notice ? NoticeCaption : InfoCaption);
-            EXPECT_EQ(ShownMessageBoxes()[0].flags & 0xF0u,
-                      unsigned(notice ? platform::MB_ICONEXCLAMATION : platform::MB_ICONINFORMATION));
-        }
+    prepareProgramDirectory();
+    for (const auto& [name, code] : c.ends) QueueStubEnd(name, code);
+    CurrentPrintKind = 7;
+    command(c.command);
+    ASSERT_EQ(StubRuns().size(), c.opened.size());
+    for (size_t i = 0; i < c.opened.size(); ++i) {
+        EXPECT_EQ(StubRuns()[i].name, c.opened[i].name);
+        EXPECT_EQ(StubRuns()[i].printKind, c.opened[i].printKind) << c.opened[i].name;
+    }
+    EXPECT_EQ(CurrentPrintKind, c.kindAfter);
+    EXPECT_EQ(PrintJobLog(), c.printed);
+    if (c.message == 0) {
+        EXPECT_TRUE(ShownMessageBoxes().empty());
+    } else {
+        ASSERT_EQ(ShownMessageBoxes().size(), 1u);
+        EXPECT_EQ(ShownMessageBoxes()[0].text, platform::LoadString(c.message));
+        bool notice = c.message == 911;
+        EXPECT_EQ(ShownMessageBoxes()[0].caption, notice ? NoticeCaption : InfoCaption);
+        EXPECT_EQ(ShownMessageBoxes()[0].flags & 0xF0u,
+                  unsigned(notice ? platform::MB_ICONEXCLAMATION : platform::MB_ICONINFORMATION));
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Rows, CommandDispatchTest, ::testing::ValuesIn(DispatchCases), dispatchRowName);
+
+// Dialogs whose templates and procedures come later; their commands run with nothing to open.
+const std::vector<std::string> NotYetBuilt = {"TBMONJ",   "PUSKALA", "STERNZ", "ADRESS",   "ADRUEB",  "DRUADAR",
+                                              "SERBRIEF", "PERSDAT", "ARCHIV", "LAUFWERK", "DRUMENU", "GRLAYOUT"};
+
+// The rows whose command opens only dialogs that are not built yet.
+std::vector<DispatchCase> rowsOpeningOnlyMissingDialogs() {
+    std::vector<DispatchCase> rows;
+    for (const auto& c : DispatchCases) {
+        bool onlyMissing = !c.opened.empty();
+        for (const auto& run : c.opened)
+            onlyMissing = onlyMissing && std::count(NotYetBuilt.begin(), NotYetBuilt.end(), run.name) > 0;
+        if (onlyMissing) rows.push_back(c);
+    }
+    return rows;
+}
+
+// Every file of the current directory with its content.
+std::map<std::string, std::string> programDirectoryFiles() {
+    std::map<std::string, std::string> files;
+    for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::current_path())) {
+        std::ifstream in(entry.path(), std::ios::binary);
+        files[entry.path().filename().string()] = std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    return files;
+}
+
+class CommandOfMissingDialogTest : public CommandDispatchTest {};
+
+// Such a command still sets the function code as the command table says, and leaves nothing else
+// behind: no dialog, no message box, no print job, no file changed.
+TEST_P(CommandOfMissingDialogTest, SetsItsCodeAndLeavesEverythingElseAsItWas) {
+    const DispatchCase& c = GetParam();
+    for (const auto& run : c.opened) ASSERT_EQ(platform::FindDialogTemplate(run.name), nullptr) << run.name;
+    prepareProgramDirectory();
+    const auto filesBefore = programDirectoryFiles();
+    CurrentPrintKind = 7;
+    command(c.command);
+    EXPECT_EQ(CurrentPrintKind, c.kindAfter);
+    EXPECT_TRUE(platform::testing::DialogRuns().empty());
+    EXPECT_TRUE(ShownMessageBoxes().empty());
+    EXPECT_TRUE(PrintJobLog().empty());
+    EXPECT_EQ(programDirectoryFiles(), filesBefore);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, CommandOfMissingDialogTest, ::testing::ValuesIn(rowsOpeningOnlyMissingDialogs()),
+                         dispatchRowName);
 
 TEST_F(MainWindowTest, TheDiaryCommandLoadsTheDaysTextBeforeTheEditorOpens) {
     InstallStubDialogs({"TBTEXT"});
     std::string text = "Heute war ein guter Tag.\r\n";
-    std::copy(text.begin(), text.end(), DiaryTextBuffer);
-    DiaryTextBuffer[text.size()] = 0;
     BuildMonthFileNames();
-    ASSERT_EQ(appendDiaryEntry(int(text.size())), 0);
-    DiaryTextBuffer[0] = 0;
+    ASSERT_EQ(appendDiaryEntry(PutDiaryText(text)), 0);
+    ResetDiaryTextBuffer();
     command(Command::DiaryEntry);
     EXPECT_EQ(std::string(DiaryTextBuffer), text);
     NextDay();
     command(Command::DiaryEntry);
     EXPECT_EQ(std::string(DiaryTextBuffer), "");
-}
-
-TEST_F(MainWindowTest, CommandsWhoseDialogsDoNotExistYetDoNothing) {
-    const std::vector<std::string> notYetBuilt = {"TBMONJ",  "PUSKALA", "STERNZ",   "ADRESS",  "ADRUEB", "DRUADAR",
-                                                  "SERBRIEF", "PERSDAT", "ARCHIV",  "LAUFWERK", "DRUMENU", "GRLAYOUT"};
-    for (const auto& name : notYetBuilt) ASSERT_EQ(platform::FindDialogTemplate(name), nullptr) << name;
-    for (const auto& c : DispatchCases) {
-        CurrentPrintKind = 7;
-        command(c.command);
-    }
-    for (const auto& run : platform::testing::DialogRuns())
-        EXPECT_EQ(std::count(notYetBuilt.begin(), notYetBuilt.end(), run.name), 0) << run.name;
 }
 
 TEST_F(MainWindowTest, DecliningTheEndQueryKeepsTheProgramRunning) {
@@ -322,30 +375,47 @@ TEST_F(MainWindowTest, OnlyADiaryFileWithAThreeDigitYearIsEnoughForTheList) {
     ASSERT_EQ(StubRuns().size(), 1u);
 }
 
-TEST_F(MainWindowTest, HelpMenuAsksTheContentsAndEachMenuTopic) {
-    HelpFilePath = LORIMAK_HELP_FILE;
-    struct Case {
-        int command, helpCommand;
-        uint32_t context;
-    } cases[] = {{Command::HelpContents, platform::HELP_INDEX, 0}, {Command::HelpIntroduction, 1, 2},
-                 {Command::HelpDiaryMenu, 1, 8},                   {Command::HelpPointsMenu, 1, 9},
-                 {Command::HelpHoroscopeMenu, 1, 10},              {Command::HelpAddressMenu, 1, 11},
-                 {Command::HelpArchiveMenu, 1, 12},                {Command::HelpSettingsMenu, 1, 13},
-                 {Command::HelpHelpMenu, 1, 14}};
-    for (const auto& c : cases) {
-        platform::testing::Reset();
-        command(c.command);
-        ASSERT_EQ(platform::testing::HelpRequests().size(), 1u) << c.command;
-        EXPECT_EQ(platform::testing::HelpRequests()[0].command, c.helpCommand);
-        EXPECT_EQ(platform::testing::HelpRequests()[0].data, c.context);
-        EXPECT_EQ(platform::testing::HelpRequests()[0].result, 1);
-        if (c.context) {
-            EXPECT_EQ(LastHelpContext, c.context);
-        }
-        EXPECT_TRUE(ShownMessageBoxes().empty());
+struct HelpMenuCase {
+    const char* name;
+    int command, helpCommand;
+    uint32_t context;
+};
+const HelpMenuCase HelpMenuCases[] = {{"Contents", Command::HelpContents, platform::HELP_INDEX, 0},
+                                      {"Introduction", Command::HelpIntroduction, 1, 2},
+                                      {"DiaryMenu", Command::HelpDiaryMenu, 1, 8},
+                                      {"PointsMenu", Command::HelpPointsMenu, 1, 9},
+                                      {"HoroscopeMenu", Command::HelpHoroscopeMenu, 1, 10},
+                                      {"AddressMenu", Command::HelpAddressMenu, 1, 11},
+                                      {"ArchiveMenu", Command::HelpArchiveMenu, 1, 12},
+                                      {"SettingsMenu", Command::HelpSettingsMenu, 1, 13},
+                                      {"HelpMenu", Command::HelpHelpMenu, 1, 14}};
+
+class HelpMenuTest : public MainWindowTest, public ::testing::WithParamInterface<HelpMenuCase> {
+protected:
+    void SetUp() override {
+        MainWindowTest::SetUp();
+        HelpFilePath = LORIMAK_HELP_FILE;
     }
-    platform::WinHelp(nullptr, HelpFilePath, platform::HELP_QUIT, 0);
+    void TearDown() override {
+        platform::WinHelp(nullptr, HelpFilePath, platform::HELP_QUIT, 0);
+        MainWindowTest::TearDown();
+    }
+};
+
+TEST_P(HelpMenuTest, HelpMenuAsksTheContentsAndEachMenuTopic) {
+    const HelpMenuCase& c = GetParam();
+    command(c.command);
+    ASSERT_EQ(platform::testing::HelpRequests().size(), 1u) << c.command;
+    EXPECT_EQ(platform::testing::HelpRequests()[0].command, c.helpCommand);
+    EXPECT_EQ(platform::testing::HelpRequests()[0].data, c.context);
+    EXPECT_EQ(platform::testing::HelpRequests()[0].result, 1);
+    // The contents name no topic: the last topic stays none.
+    EXPECT_EQ(LastHelpContext, c.context);
+    EXPECT_TRUE(ShownMessageBoxes().empty());
 }
+
+INSTANTIATE_TEST_SUITE_P(Rows, HelpMenuTest, ::testing::ValuesIn(HelpMenuCases),
+                         [](const ::testing::TestParamInfo<HelpMenuCase>& info) { return info.param.name; });
 
 TEST_F(MainWindowTest, AMissingHelpFileShows902FromTheMainWindowOnly) {
     HelpFilePath = dir.path() + "/KOLIBANT.HLP";
@@ -366,19 +436,32 @@ TEST(HelpFile, HasATopicForEveryContextTheProgramAsks) {
         EXPECT_TRUE(topics->count(context)) << context;
 }
 
+// The shown window draws its bands with today's date, and the about box shows the program's name
+// and version; both are kept as screenshots.
 TEST_F(MainWindowTest, MainWindowLooksRight) {
     std::filesystem::create_directories(LORIMAK_SCREENSHOT_DIR);
     platform::ShowMainWindow(DiaryMainWindow());
     DiaryMainWindow().InvalidateRect(true);
     platform::ProcessEvents();
     EXPECT_TRUE(DiaryMainWindow().RenderToPng(std::string(LORIMAK_SCREENSHOT_DIR) + "/main-window.png"));
-    platform::testing::QueueDialogScript("ABOUT", [](platform::Window& about) {
+    auto client = DiaryMainWindow().GetClientRect();
+    std::vector<std::string> texts;
+    for (const auto& p : paintMainWindow(client.right, client.bottom))
+        if (p.kind == platform::Primitive::Kind::Text) texts.push_back(p.text);
+    EXPECT_EQ(texts, (std::vector<std::string>{" Lorimak,  Version 3.0",
+                                               platform::ansi(" Persönliche Aufzeichnungen von: kein Name vergeben"),
+                                               platform::ansi(" Aktuell ausgewählter Tag:  16.12.26 - Wochentag: Mittwoch")}));
+    std::string aboutCaption;
+    platform::testing::QueueDialogScript("ABOUT", [&](platform::Window& about) {
+        aboutCaption = about.GetCaption();
         EXPECT_TRUE(about.RenderToPng(std::string(LORIMAK_SCREENSHOT_DIR) + "/about.png"));
         about.ClickButton(AboutControl::BackButton);
     });
     command(Command::About);
     ASSERT_EQ(platform::testing::DialogRuns().size(), 1u);
     EXPECT_EQ(platform::testing::DialogRuns()[0].endCode, 1);
+    EXPECT_EQ(aboutCaption, platform::ansi("Über LORIMAK"));
+    EXPECT_EQ(CurrentPrintKind, 0) << "the about box leaves the function code alone";
 }
 
 } // namespace

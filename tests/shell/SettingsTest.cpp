@@ -257,7 +257,6 @@ TEST(DrawingHelpers, PrintFontsAreScaledAndCutToTheirFace) {
     EXPECT_EQ(drawn[1].font, (platform::FontSpec{"Roman", 16 * 7, 0, 400, false, false}));
     EXPECT_EQ(drawn[2].font, (platform::FontSpec{"Arial", 25 * 7, 5 * 7, 700, false, false}));
     EXPECT_EQ(drawn[3].font, CurrentFontParameters);
-    FontScale = 0;
 }
 
 TEST(DrawingHelpers, TextAlignmentAndPanelFrameConditions) {

@@ -3,7 +3,14 @@
 #include <list>
 
 #include "core/DialogRegistry.h"
+#include "core/DrawingHelpers.h"
+#include "core/Help.h"
+#include "diary/DiaryEditor.h"
+#include "diary/DiaryMonthFiles.h"
+#include "diary/EntryList.h"
+#include "diary/TextFileDialogs.h"
 #include "platform/Clock.h"
+#include "points/PointsMonthFiles.h"
 #include "printing/PrintJob.h"
 #include "storage/Calendar.h"
 #include "shell/MainWindow.h"
@@ -91,9 +98,15 @@ void ResetDiaryState() {
     platform::testing::Reset();
     StubRuns().clear();
     stubEnds.clear();
-    PrintJobLog().clear();
-    GoToToday();
-    BuildMonthFileNames();
-    CurrentPrintKind = PrintKind::None;
-    SavedPrintKind = PrintKind::None;
+    // Every other owner's state as at program start, through the owner.
+    ResetCommandState();
+    ResetCurrentDay();
+    ResetDiaryTextBuffer();
+    ResetPointsEntry();
+    ResetDiaryEditorState();
+    ResetEntryListState();
+    ResetTextFileDialogsState();
+    ResetPrintJobLog();
+    ResetHelpState();
+    ResetPrintFontState();
 }

@@ -22,5 +22,6 @@ void QueueStubEnd(const std::string& name, int code);
 void InstallStubDialogs(const std::vector<std::string>& names);
 void RemoveStubDialogs();
 
-// Resets shared state between tests: settings, scripts, records, current day, function codes.
+// Resets shared state between tests through each owner's reset: settings, scripts and records,
+// function codes and buffers, current day, the dialogs' remembered state, print log, help context.
 void ResetDiaryState();

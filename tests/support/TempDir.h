@@ -1,15 +1,21 @@
-// A temporary directory that tests make the current directory, removed afterwards.
+// The tests' temporary directory: made fresh with mkdtemp, removed with its contents afterwards. When
+// it cannot be made the constructor throws, so the test fails at once instead of working elsewhere.
 #pragma once
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <stdexcept>
 #include <string>
 #include <unistd.h>
 
 class TempDir {
 public:
     TempDir() {
-        char pattern[] = "/tmp/lorimak-test-XXXXXX";
-        path_ = mkdtemp(pattern);
+        std::string pattern = (std::filesystem::temp_directory_path() / "lorimak-test-XXXXXX").string();
+        if (!::mkdtemp(pattern.data()))
+            throw std::runtime_error("cannot make a temporary directory " + pattern + ": " + std::strerror(errno));
+        path_ = pattern;
         previous_ = std::filesystem::current_path();
     }
     ~TempDir() {
@@ -17,8 +23,17 @@ public:
         std::filesystem::current_path(previous_, error);
         std::filesystem::remove_all(path_, error);
     }
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+
     const std::string& path() const { return path_; }
+    // Makes the directory the current one until the object goes (the previous one comes back then).
     void enter() const { std::filesystem::current_path(path_); }
+    // mkdtemp makes the directory for its owner only; a test whose child runs as another user (an
+    // unprivileged one, as root may open any file) lets everyone in, as a directory usually does.
+    void openToEveryone() const {
+        std::filesystem::permissions(path_, std::filesystem::perms(0755), std::filesystem::perm_options::replace);
+    }
     void write(const std::string& name, const std::string& content = "x") const {
         std::ofstream(path_ + "/" + name, std::ios::binary) << content;
     }
