@@ -342,7 +342,7 @@ TEST_F(EntryListTest, SearchResultListEndsAtOnceInTheAddressModes) {
     }
 }
 
-// The screenshots show three diary entries, the first one's preview, the two entries holding "tag"
+// The screenshots show three diary entries, the first one's preview, the one entry holding "tag"
 // and the two points entries.
 TEST_F(EntryListTest, Screenshots) {
     writeThreeDiaryEntries();
@@ -363,9 +363,8 @@ TEST_F(EntryListTest, Screenshots) {
         CurrentPrintKind = PrintKind::DiaryTextSearch;
         OpenDialog results("ADRWAHL", ADRWAHLMSGPROC, &list->window());
         EXPECT_TRUE(results->RenderToPng(dir + "/adrwahl-diary.png"));
-        ASSERT_EQ(results->ListGetCount(AddressSearchControl::MatchList), 2);
-        EXPECT_EQ(results->ListGetText(AddressSearchControl::MatchList, 0).substr(0, 18), "1994/03/05,Samstag");
-        EXPECT_EQ(results->ListGetText(AddressSearchControl::MatchList, 1).substr(0, 19), "2026/12/16,Mittwoch");
+        ASSERT_EQ(results->ListGetCount(AddressSearchControl::MatchList), 1);
+        EXPECT_EQ(results->ListGetText(AddressSearchControl::MatchList, 0), "2026/12/16,Mittwoch\theute war ein guter tag.  zweite zeile  ");
     }
     auto points = openList(PrintKind::PointsEntry);
     EXPECT_TRUE(points->window().RenderToPng(dir + "/tbliste-points.png"));

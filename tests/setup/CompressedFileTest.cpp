@@ -233,30 +233,33 @@ TEST(CompressedFile, WriteFailureStopsTheDecoder) {
     EXPECT_EQ(writes, 2);
 }
 
-TEST(CompressedFile, StoredNames) {
-    struct Case {
-        std::string name, stored;
-        char replacement;
-    };
-    const std::vector<Case> cases = {
-        {"KOLIBANT.EXE", "KOLIBANT.EX#", 'E'},
-        {"README", "READM#", 'E'},
-        {"kolibant.exe", "KOLIBANT.EX#", 'E'},
-        {"a", "#", 'A'},
-        {"NOTE#", "NOTE#", '#'},
-        {"b\xFC"
-         "ro.txt",
-         "B\xFCRO.TX#", 'T'},
-    };
-    for (const auto& c : cases) {
-        auto stored = pressling::storedNameFor(c.name);
-        ASSERT_TRUE(stored) << c.name;
-        EXPECT_EQ(stored->name, c.stored);
-        EXPECT_EQ(stored->replacement, std::uint8_t(c.replacement));
-        std::string upper = c.name;
-        for (auto& ch : upper)
-            if (ch >= 'a' && ch <= 'z') ch = char(ch - 'a' + 'A');
-        EXPECT_EQ(expandedPath(stored->name, stored->replacement), upper);
-    }
-    EXPECT_FALSE(pressling::storedNameFor(""));
+struct StoredNameCase {
+    const char* rowName;
+    std::string name, stored;
+    char replacement;
+};
+
+class StoredNames : public ::testing::TestWithParam<StoredNameCase> {};
+
+TEST_P(StoredNames, StoredNamesExpandToTheUpperCaseName) {
+    const StoredNameCase& c = GetParam();
+    auto stored = pressling::storedNameFor(c.name);
+    ASSERT_TRUE(stored) << c.name;
+    EXPECT_EQ(stored->name, c.stored);
+    EXPECT_EQ(stored->replacement, std::uint8_t(c.replacement));
+    std::string upper = c.name;
+    for (auto& ch : upper)
+        if (ch >= 'a' && ch <= 'z') ch = char(ch - 'a' + 'A');
+    EXPECT_EQ(expandedPath(stored->name, stored->replacement), upper);
 }
+
+INSTANTIATE_TEST_SUITE_P(Rows, StoredNames,
+                         ::testing::Values(StoredNameCase{"ProgramFile", "KOLIBANT.EXE", "KOLIBANT.EX#", 'E'},
+                                           StoredNameCase{"NoExtension", "README", "READM#", 'E'},
+                                           StoredNameCase{"LowerCase", "kolibant.exe", "KOLIBANT.EX#", 'E'},
+                                           StoredNameCase{"OneCharacter", "a", "#", 'A'},
+                                           StoredNameCase{"EndsInTheMark", "NOTE#", "NOTE#", '#'},
+                                           StoredNameCase{"Umlaut", "b\xFC" "ro.txt", "B\xFCRO.TX#", 'T'}),
+                         [](const ::testing::TestParamInfo<StoredNameCase>& info) { return info.param.rowName; });
+
+TEST(CompressedFile, AnEmptyNameHasNoStoredName) { EXPECT_FALSE(pressling::storedNameFor("")); }

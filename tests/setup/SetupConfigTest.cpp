@@ -138,35 +138,43 @@ TEST(SetupConfig, GroupNameAndItsFileName) {
     }
 }
 
-TEST(SetupConfig, ProgramList) {
-    struct Entry {
-        std::string file, title;
-    };
-    struct Case {
-        std::string text;
-        std::vector<Entry> entries;
-    };
-    const std::vector<Case> cases = {
-        {"a;b.hlp(Hilfe)", {{"A.EXE", "A"}, {"B.HLP", "Hilfe"}}},
-        {"prog", {{"PROG.EXE", "PROG"}}},
-        {"x.exe()", {{"X.EXE", "X"}}},
-        {"Kolibant.Exe(Mein Tagebuch);", {{"KOLIBANT.EXE", "Mein Tagebuch"}}},
-        {"", {{".EXE", ""}}},
-        {"a;;b", {{"A.EXE", "A"}, {".EXE", ""}, {"B.EXE", "B"}}},
-        {"readme.txt(Lies mich);x.y.z", {{"README.TXT", "Lies mich"}, {"X.Y.Z", "X"}}},
-        {"a(b;c)", {{"A.EXE", "b;c"}, {"C).EXE", "C)"}}}, // a title holding ";" splits the rest oddly
-        {"a(offen", {{"A.EXE", "A"}}},                    // no ")": the title is the name
-    };
-    for (const auto& c : cases) {
-        load({{'7', c.text}});
-        ASSERT_EQ(ProgramList.size(), c.entries.size()) << c.text;
-        for (std::size_t i = 0; i < c.entries.size(); ++i) {
-            EXPECT_EQ(ProgramList[i].File, c.entries[i].file) << c.text << " #" << i;
-            EXPECT_EQ(ProgramList[i].Title, c.entries[i].title) << c.text << " #" << i;
-            EXPECT_FALSE(ProgramList[i].Copied);
-        }
+struct ExpectedProgram {
+    std::string file, title;
+};
+struct ProgramListCase {
+    const char* name;
+    std::string text;
+    std::vector<ExpectedProgram> entries;
+};
+
+class ProgramListTest : public ::testing::TestWithParam<ProgramListCase> {};
+
+TEST_P(ProgramListTest, ProgramList) {
+    const ProgramListCase& c = GetParam();
+    load({{'7', c.text}});
+    ASSERT_EQ(ProgramList.size(), c.entries.size()) << c.text;
+    for (std::size_t i = 0; i < c.entries.size(); ++i) {
+        EXPECT_EQ(ProgramList[i].File, c.entries[i].file) << c.text << " #" << i;
+        EXPECT_EQ(ProgramList[i].Title, c.entries[i].title) << c.text << " #" << i;
+        EXPECT_FALSE(ProgramList[i].Copied);
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, ProgramListTest,
+    ::testing::Values(
+        ProgramListCase{"TwoPrograms", "a;b.hlp(Hilfe)", {{"A.EXE", "A"}, {"B.HLP", "Hilfe"}}},
+        ProgramListCase{"NameOnly", "prog", {{"PROG.EXE", "PROG"}}},
+        ProgramListCase{"EmptyTitle", "x.exe()", {{"X.EXE", "X"}}},
+        ProgramListCase{"TitleAndEndingSemicolon", "Kolibant.Exe(Mein Tagebuch);", {{"KOLIBANT.EXE", "Mein Tagebuch"}}},
+        ProgramListCase{"Empty", "", {{".EXE", ""}}},
+        ProgramListCase{"EmptyMiddleEntry", "a;;b", {{"A.EXE", "A"}, {".EXE", ""}, {"B.EXE", "B"}}},
+        ProgramListCase{"OwnExtensions", "readme.txt(Lies mich);x.y.z", {{"README.TXT", "Lies mich"}, {"X.Y.Z", "X"}}},
+        // A title holding ";" splits the rest oddly.
+        ProgramListCase{"SemicolonInTitle", "a(b;c)", {{"A.EXE", "b;c"}, {"C).EXE", "C)"}}},
+        // No ")": the title is the name.
+        ProgramListCase{"UnclosedTitle", "a(offen", {{"A.EXE", "A"}}}),
+    [](const ::testing::TestParamInfo<ProgramListCase>& info) { return info.param.name; });
 
 TEST(SetupConfig, DirectoryProposalLosesLeadingBlanks) {
     const std::vector<std::pair<std::string, std::string>> cases = {

@@ -132,6 +132,9 @@ struct DispatchCase {
     std::vector<int16_t> printed = {};
 };
 
+// Rows print as their command, not as bytes.
+void PrintTo(const DispatchCase& c, std::ostream* out) { *out << "command " << c.command; }
+
 // DI1226.DI and the like: the month files of the fixed today, 16.12.2026.
 const std::string MonthDiary = "DI12126.DI", MonthPoints = "DI12126.PS";
 
