@@ -333,7 +333,7 @@ intptr_t TBLISTEMSGPROC(platform::Window& dialog, const platform::Message& messa
 }
 
 void ResetEntryListState() {
-    listKind = DiaryListKind;
+    listKind = PrintKind::DiaryEntry;
     previewShown = false;
     entryCount = 0;
     totalCount = 0;

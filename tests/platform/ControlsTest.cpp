@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <map>
 #include <vector>
 
+#include "TempDir.h"
 #include "platform/App.h"
 #include "platform/MessageBox.h"
 #include "platform/Testing.h"
@@ -173,9 +173,8 @@ TEST_F(ControlsTest, DecorationsArePaintedOnEveryKindOfControl) {
     std::map<int, int> paints;
     const std::vector<int> ids = {10, 20, 30, 41, 60, 70, 80, 1};
     for (int id : ids) dialog->SetDecoration(id, [&paints, id](Dc&, Rect) { ++paints[id]; });
-    auto picture = std::filesystem::temp_directory_path() / "decorations-test.png";
-    ASSERT_TRUE(dialog->RenderToPng(picture.string()));
-    std::filesystem::remove(picture);
+    TempDir directory;
+    ASSERT_TRUE(dialog->RenderToPng(directory.path() + "/decorations-test.png"));
     for (int id : ids) EXPECT_GT(paints[id], 0) << "control " << id;
 }
 
