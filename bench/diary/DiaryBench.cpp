@@ -16,11 +16,11 @@
 #include <vector>
 
 #include "diary/DiaryMonthFiles.h"
-#include "storage/RecordCodec.h"
 #include "platform/FileSearch.h"
 #include "platform/SafeRewrite.h"
 #include "points/PointsMonthFiles.h"
 #include "storage/Calendar.h"
+#include "storage/RecordCodec.h"
 
 namespace {
 
@@ -38,9 +38,8 @@ std::string storedPiece(std::string plain) {
 
 // About 600 characters in lines of about 60, different from day to day.
 std::string dayText(int year, int month, int day) {
-    static const char* words[] = {"Heute", "war",  "ein",     "langer",      "Tag", "im",
-                                  "Büro",  "und",  "danach",  "Spaziergang", "mit", "Regen",
-                                  "Abend", "Buch", "gelesen", "Freunde"};
+    static const char* words[] = {"Heute",  "war",         "ein", "langer", "Tag",   "im",   "Büro",    "und",
+                                  "danach", "Spaziergang", "mit", "Regen",  "Abend", "Buch", "gelesen", "Freunde"};
     std::string text, line;
     unsigned seed = unsigned(year * 400 + month * 32 + day);
     while (text.size() < 600) {
@@ -74,8 +73,7 @@ void generate() {
             for (int day = 1; day <= DaysInMonth(month, year); ++day) {
                 diary += freshEntry(day, dayText(year, month, day));
                 std::string record(1, char(day));
-                for (int c = 0; c < CategoryCount; ++c)
-                    record += char(1 + (day * 7 + c * 3 + month) % 9);
+                for (int c = 0; c < CategoryCount; ++c) record += char(1 + (day * 7 + c * 3 + month) % 9);
                 points += storedPiece(record);
             }
             std::ofstream(DiaryFileName, std::ios::binary) << diary;
@@ -86,8 +84,7 @@ void generate() {
 std::vector<std::string> monthFiles(const char* extension) {
     std::vector<std::string> names;
     for (const auto& pattern : AllMonthFilePatterns(extension))
-        for (auto& name : platform::findFiles(pattern))
-            names.push_back(std::move(name));
+        for (auto& name : platform::findFiles(pattern)) names.push_back(std::move(name));
     return names;
 }
 
@@ -112,8 +109,7 @@ Timing timeRuns(int runs, const std::function<void()>& work) {
 }
 
 void report(const char* what, const Timing& timing, double targetMs) {
-    std::printf("%-56s %8.3f ms mean %8.3f ms worst %8.3f ms cpu", what, timing.mean, timing.worst,
-                timing.processor);
+    std::printf("%-56s %8.3f ms mean %8.3f ms worst %8.3f ms cpu", what, timing.mean, timing.worst, timing.processor);
     if (targetMs > 0) std::printf("   (target < %g ms)", targetMs);
     std::printf("\n");
 }
@@ -136,8 +132,7 @@ std::string pointsLine(const PointsListEntry& entry) {
     line += '\t';
     AppendWeekdayName(entry.day, entry.month, 1900 + entry.storedYear, line);
     line += '\t' + std::to_string(entry.total()) + '\t';
-    for (uint8_t value : entry.values)
-        line += std::to_string(value) + " - ";
+    for (uint8_t value : entry.values) line += std::to_string(value) + " - ";
     return line;
 }
 
@@ -159,8 +154,7 @@ int main(int argc, char** argv) {
     generate();
     std::printf("generated %zu diary and %zu points month files in %.0f ms (%s)\n", monthFiles("DI").size(),
                 monthFiles("PS").size(),
-                std::chrono::duration<double, std::milli>(Clock::now() - generationStart).count(),
-                directory.c_str());
+                std::chrono::duration<double, std::milli>(Clock::now() - generationStart).count(), directory.c_str());
 
     // A full month: March 2019, 31 entries; its last entry is the one found last.
     CurrentDay = {31, 3, 119};
@@ -191,8 +185,7 @@ int main(int argc, char** argv) {
            timeRuns(10,
                     [&] {
                         std::vector<DiaryListEntry> entries;
-                        for (const auto& name : monthFiles("DI"))
-                            scanDiaryMonthForList(name, entries);
+                        for (const auto& name : monthFiles("DI")) scanDiaryMonthForList(name, entries);
                         listed = entries.size();
                     }),
            0);
@@ -200,12 +193,10 @@ int main(int argc, char** argv) {
            timeRuns(10,
                     [&] {
                         std::vector<DiaryListEntry> entries;
-                        for (const auto& name : monthFiles("DI"))
-                            scanDiaryMonthForList(name, entries);
+                        for (const auto& name : monthFiles("DI")) scanDiaryMonthForList(name, entries);
                         std::vector<std::string> lines;
                         lines.reserve(entries.size());
-                        for (const auto& entry : entries)
-                            lines.push_back(diaryLine(entry));
+                        for (const auto& entry : entries) lines.push_back(diaryLine(entry));
                         std::sort(lines.begin(), lines.end());
                         listed = lines.size();
                     }),
@@ -216,8 +207,7 @@ int main(int argc, char** argv) {
            timeRuns(10,
                     [&] {
                         std::vector<PointsListEntry> entries;
-                        for (const auto& name : monthFiles("PS"))
-                            scanPointsMonth(name, entries);
+                        for (const auto& name : monthFiles("PS")) scanPointsMonth(name, entries);
                         listed = entries.size();
                     }),
            0);
@@ -225,12 +215,10 @@ int main(int argc, char** argv) {
            timeRuns(10,
                     [&] {
                         std::vector<PointsListEntry> entries;
-                        for (const auto& name : monthFiles("PS"))
-                            scanPointsMonth(name, entries);
+                        for (const auto& name : monthFiles("PS")) scanPointsMonth(name, entries);
                         std::vector<std::string> lines;
                         lines.reserve(entries.size());
-                        for (const auto& entry : entries)
-                            lines.push_back(pointsLine(entry));
+                        for (const auto& entry : entries) lines.push_back(pointsLine(entry));
                         std::sort(lines.begin(), lines.end());
                         listed = lines.size();
                     }),

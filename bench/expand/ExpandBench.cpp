@@ -30,7 +30,7 @@ using Bytes = std::vector<std::uint8_t>;
 namespace {
 
 class SilentEvents : public setup::InstallationEvents {
-  public:
+public:
     void showStatus(const std::string&) override {}
     void showProgress(const std::string&) override {}
     bool pumpMessages() override {
@@ -44,12 +44,11 @@ class SilentEvents : public setup::InstallationEvents {
 
 Bytes germanText(std::mt19937& random, std::size_t size) {
     static const char* const words[] = {
-        "Tagebuch", "heute",    "war",    "ein",    "schöner",    "Tag",     "und",        "die",
-        "Sonne",    "schien",   "über",   "dem",    "Garten",     "Familie", "Beruf",      "Finanzen",
-        "Liebe",    "Hobby",    "Kultur", "Sport",  "Essen",      "Trinken", "Gesundheit", "wir",
-        "haben",    "gegessen", "Abend",  "Morgen", "Geburtstag", "Adresse", "Straße",     "der",
-        "mit",      "nicht",    "ich",    "sie",    "es",         "zu",      "Termin",     "Brief",
-        "Januar",   "Februar",  "März",   "1994"};
+        "Tagebuch", "heute",      "war",     "ein",     "schöner",    "Tag",     "und",      "die",      "Sonne",
+        "schien",   "über",       "dem",     "Garten",  "Familie",    "Beruf",   "Finanzen", "Liebe",    "Hobby",
+        "Kultur",   "Sport",      "Essen",   "Trinken", "Gesundheit", "wir",     "haben",    "gegessen", "Abend",
+        "Morgen",   "Geburtstag", "Adresse", "Straße",  "der",        "mit",     "nicht",    "ich",      "sie",
+        "es",       "zu",         "Termin",  "Brief",   "Januar",     "Februar", "März",     "1994"};
     std::geometric_distribution<int> pick(0.08);
     Bytes out;
     while (out.size() < size) {
@@ -67,8 +66,7 @@ Bytes programBytes(std::size_t size) {
     std::ifstream in("/proc/self/exe", std::ios::binary);
     Bytes self((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     Bytes out;
-    while (out.size() < size && !self.empty())
-        out.insert(out.end(), self.begin(), self.end());
+    while (out.size() < size && !self.empty()) out.insert(out.end(), self.begin(), self.end());
     out.resize(size);
     return out;
 }
@@ -76,15 +74,13 @@ Bytes programBytes(std::size_t size) {
 Bytes skewedBytes(std::mt19937& random, std::size_t size) {
     std::geometric_distribution<int> pick(0.05);
     Bytes out(size);
-    for (auto& b : out)
-        b = std::uint8_t(pick(random));
+    for (auto& b : out) b = std::uint8_t(pick(random));
     return out;
 }
 
 Bytes runs(std::mt19937& random, std::size_t size) {
     Bytes out;
-    while (out.size() < size)
-        out.insert(out.end(), 1 + random() % 300, std::uint8_t(random() % 4 * 60));
+    while (out.size() < size) out.insert(out.end(), 1 + random() % 300, std::uint8_t(random() % 4 * 60));
     out.resize(size);
     return out;
 }
@@ -94,30 +90,25 @@ void save(const fs::path& path, const Bytes& data) {
         .write(reinterpret_cast<const char*>(data.data()), std::streamsize(data.size()));
 }
 
-double seconds(std::chrono::steady_clock::duration d) {
-    return std::chrono::duration<double>(d).count();
-}
+double seconds(std::chrono::steady_clock::duration d) { return std::chrono::duration<double>(d).count(); }
 
 // Runs a program without a shell; true when it ended with status 0.
 bool runProgram(const std::vector<std::string>& arguments) {
     pid_t child = ::fork();
     if (child == 0) {
         std::vector<char*> argv;
-        for (const auto& argument : arguments)
-            argv.push_back(const_cast<char*>(argument.c_str()));
+        for (const auto& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
         argv.push_back(nullptr);
         ::execvp(argv[0], argv.data());
         ::_exit(127);
     }
     int status = 0;
-    return child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status) &&
-           WEXITSTATUS(status) == 0;
+    return child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
 std::size_t countFiles(const fs::path& root) {
     std::size_t count = 0;
-    for (const auto& entry : fs::recursive_directory_iterator(root))
-        count += entry.is_regular_file();
+    for (const auto& entry : fs::recursive_directory_iterator(root)) count += entry.is_regular_file();
     return count;
 }
 
@@ -178,8 +169,8 @@ void compareWalk(const char* title, const fs::path& source, const fs::path& scra
         bestCopy = std::min(bestCopy, timeCopy(source, scratch / "cp"));
     }
     runProgram({"rm", "-rf", scratch.string()});
-    std::printf("%-34s copy walk %.3f s (%ld pumps), cp -a %.3f s: %.2f x cp -a\n", title, bestWalk, pumps,
-                bestCopy, bestWalk / bestCopy);
+    std::printf("%-34s copy walk %.3f s (%ld pumps), cp -a %.3f s: %.2f x cp -a\n", title, bestWalk, pumps, bestCopy,
+                bestWalk / bestCopy);
 }
 
 void benchmarkWalk(const fs::path& dir) {
@@ -220,9 +211,8 @@ int main(int argc, char** argv) {
         ++next;
     }
     bool ownDirectory = next >= argc;
-    fs::path dir = !ownDirectory
-                       ? fs::path(argv[next])
-                       : fs::temp_directory_path() / ("lorimak-bench-" + std::to_string(::getpid()));
+    fs::path dir = !ownDirectory ? fs::path(argv[next])
+                                 : fs::temp_directory_path() / ("lorimak-bench-" + std::to_string(::getpid()));
     int status = expansion ? benchmarkExpansion(dir) : 0;
     if (status == 0 && walk) benchmarkWalk(dir);
     if (ownDirectory) fs::remove_all(dir);
@@ -261,14 +251,12 @@ int benchmarkExpansion(const fs::path& dir) {
         "corpus: %.1f MB, pressling: %.1f MB, gzip -6: %.1f MB\n", total / double(MB),
         packedTotal / double(MB), (double)[&] {
             std::size_t size = 0;
-            for (const auto& [name, data] : corpus)
-                size += fs::file_size(dir / "in" / (name + ".gz"));
+            for (const auto& [name, data] : corpus) size += fs::file_size(dir / "in" / (name + ".gz"));
             return size;
         }() / MB);
 
     SilentEvents events;
-    setup::CopyContext context{events,
-                               [](const std::string& path) -> std::optional<std::string> { return path; }};
+    setup::CopyContext context{events, [](const std::string& path) -> std::optional<std::string> { return path; }};
     double bestExpand = 1e9, bestGzip = 1e9;
     for (int round = 0; round < 5; ++round) {
         auto start = std::chrono::steady_clock::now();
@@ -279,8 +267,8 @@ int benchmarkExpansion(const fs::path& dir) {
             setup::OpenFile destinationFile;
             int error = 0;
             auto create = [&](const std::string& expandedName) {
-                destinationFile = setup::OpenFile(::open((dir / "out" / expandedName).c_str(),
-                                                         O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
+                destinationFile = setup::OpenFile(
+                    ::open((dir / "out" / expandedName).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
                 return destinationFile.descriptor();
             };
             if (setup::expandFile(context, sourceFile.descriptor(), stored->name, create, error) !=
@@ -292,8 +280,7 @@ int benchmarkExpansion(const fs::path& dir) {
         bestExpand = std::min(bestExpand, seconds(std::chrono::steady_clock::now() - start));
 
         start = std::chrono::steady_clock::now();
-        if (std::system(
-                ("gzip -dc" + gzipFiles + " > '" + (dir / "out" / "gzip.out").string() + "'").c_str()) != 0) {
+        if (std::system(("gzip -dc" + gzipFiles + " > '" + (dir / "out" / "gzip.out").string() + "'").c_str()) != 0) {
             std::fprintf(stderr, "gzip -dc failed\n");
             return 1;
         }

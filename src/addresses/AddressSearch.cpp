@@ -2,17 +2,17 @@
 
 #include <cstring>
 
-#include "diary/DiaryMonthFiles.h"
-#include "diary/EntryList.h"
-#include "diary/TextFileDialogs.h"
-#include "storage/Calendar.h"
 #include "core/DrawingHelpers.h"
 #include "core/Help.h"
 #include "core/ProgramState.h"
 #include "core/SharedObjects.h"
+#include "diary/DiaryMonthFiles.h"
+#include "diary/EntryList.h"
+#include "diary/TextFileDialogs.h"
 #include "platform/MessageBox.h"
 #include "resources/controls/AddressSearchControls.h"
 #include "resources/controls/EntryListControls.h"
+#include "storage/Calendar.h"
 
 namespace {
 

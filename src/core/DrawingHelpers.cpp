@@ -1,8 +1,8 @@
 #include "DrawingHelpers.h"
 
 #include "core/ProgramState.h"
-#include "core/SharedObjects.h"
 #include "core/Settings.h"
+#include "core/SharedObjects.h"
 
 namespace {
 const platform::FontSpec StartFontParameters{"Arial", 20, 0, 400, false, false};
@@ -112,10 +112,10 @@ void PaintCaptionBar(platform::Dc& dc, platform::Rect client, std::string_view t
 
 void DrawCaptionBar(platform::Window& dialog, int id, std::string_view text, platform::Colour colour,
                     const platform::Brush& brush, int selector) {
-    dialog.SetDecoration(id, [text = std::string(text), colour, brush, selector](platform::Dc& dc,
-                                                                               platform::Rect client) {
-        PaintCaptionBar(dc, client, text, colour, brush, selector);
-    });
+    dialog.SetDecoration(id,
+                         [text = std::string(text), colour, brush, selector](platform::Dc& dc, platform::Rect client) {
+                             PaintCaptionBar(dc, client, text, colour, brush, selector);
+                         });
 }
 
 void DrawListRules(platform::Window& dialog, int listId, int header1, int header2, int header3, int header4,

@@ -1,8 +1,8 @@
 #include "Help.h"
 
+#include "core/ProgramState.h"
 #include "platform/Help.h"
 #include "resources/Commands.h"
-#include "core/ProgramState.h"
 
 uint32_t LastHelpContext = 0;
 
@@ -30,14 +30,23 @@ void QuitHelp(platform::Window* window) { platform::WinHelp(window, HelpFilePath
 
 uint32_t HelpContextOfMenuCommand(int command) {
     switch (command) {
-    case Command::HelpIntroduction: return 2;
-    case Command::HelpDiaryMenu: return 8;
-    case Command::HelpPointsMenu: return 9;
-    case Command::HelpHoroscopeMenu: return 10;
-    case Command::HelpAddressMenu: return 11;
-    case Command::HelpArchiveMenu: return 12;
-    case Command::HelpSettingsMenu: return 13;
-    case Command::HelpHelpMenu: return 14;
-    default: return 0;
+    case Command::HelpIntroduction:
+        return 2;
+    case Command::HelpDiaryMenu:
+        return 8;
+    case Command::HelpPointsMenu:
+        return 9;
+    case Command::HelpHoroscopeMenu:
+        return 10;
+    case Command::HelpAddressMenu:
+        return 11;
+    case Command::HelpArchiveMenu:
+        return 12;
+    case Command::HelpSettingsMenu:
+        return 13;
+    case Command::HelpHelpMenu:
+        return 14;
+    default:
+        return 0;
     }
 }

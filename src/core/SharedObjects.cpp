@@ -23,9 +23,8 @@ constexpr ScreenFont ScreenFonts[7] = {
 };
 
 constexpr Colour BrushColours[SharedBrushCount] = {
-    RGB(128, 0, 0),   RGB(0, 128, 0),     RGB(128, 0, 0),     RGB(0, 0, 127),
-    RGB(127, 127, 0), RGB(255, 255, 255), RGB(128, 128, 128), RGB(127, 127, 0),
-    RGB(0, 127, 127), RGB(27, 127, 128),  RGB(0, 128, 127),   RGB(127, 255, 255),
+    RGB(128, 0, 0),     RGB(0, 128, 0),   RGB(128, 0, 0),   RGB(0, 0, 127),    RGB(127, 127, 0), RGB(255, 255, 255),
+    RGB(128, 128, 128), RGB(127, 127, 0), RGB(0, 127, 127), RGB(27, 127, 128), RGB(0, 128, 127), RGB(127, 255, 255),
 };
 
 } // namespace

@@ -6,21 +6,21 @@
 #include <filesystem>
 #include <fstream>
 
+#include "core/DialogRegistry.h"
+#include "core/DrawingHelpers.h"
+#include "core/Help.h"
+#include "core/ProgramState.h"
+#include "core/Settings.h"
+#include "core/SharedObjects.h"
 #include "diary/DiaryMonthFiles.h"
 #include "diary/TextFileDialogs.h"
-#include "platform/DosDirectory.h"
 #include "platform/Ansi.h"
+#include "platform/DosDirectory.h"
 #include "platform/Fonts.h"
 #include "platform/MessageBox.h"
 #include "printing/PrintJob.h"
 #include "resources/controls/DiaryEditorControls.h"
 #include "storage/Calendar.h"
-#include "core/DrawingHelpers.h"
-#include "core/Help.h"
-#include "core/ProgramState.h"
-#include "core/DialogRegistry.h"
-#include "core/SharedObjects.h"
-#include "core/Settings.h"
 
 using platform::Window;
 
@@ -50,10 +50,11 @@ using namespace DiaryEditorControl;
 
 // The controls that the key help disables, and enables again when it ends.
 constexpr int KeyHelpDisabled[] = {
-    BoldBox, ItalicBox, UnderlineBox, EndButton, StartButton, SaveButton, DeleteButton, NextDayButton,
-    PreviousDayButton, PrintButton, FaceList, SizeList, ChooseDayButton, JoinButton, TodayButton, ImportButton,
-    StoreFontButton, HelpButton, TextField, SearchButton, SearchOnwardButton, CopyButton, InsertButton,
-    DeleteSelectionButton, UndoButton, SearchField};
+    BoldBox,         ItalicBox,     UnderlineBox,       EndButton,    StartButton,     SaveButton,
+    DeleteButton,    NextDayButton, PreviousDayButton,  PrintButton,  FaceList,        SizeList,
+    ChooseDayButton, JoinButton,    TodayButton,        ImportButton, StoreFontButton, HelpButton,
+    TextField,       SearchButton,  SearchOnwardButton, CopyButton,   InsertButton,    DeleteSelectionButton,
+    UndoButton,      SearchField};
 
 constexpr int HelpContext = 101;
 constexpr int SmallestSize = 4;
@@ -283,9 +284,15 @@ void changeDay(Window& dialog, int button) {
     if (!askBeforeReplacing(dialog)) return;
     modified = false;
     switch (button) {
-    case NextDayButton: NextDay(); break;
-    case PreviousDayButton: PreviousDay(); break;
-    case TodayButton: GoToToday(); break;
+    case NextDayButton:
+        NextDay();
+        break;
+    case PreviousDayButton:
+        PreviousDay();
+        break;
+    case TodayButton:
+        GoToToday();
+        break;
     case ChooseDayButton:
         CurrentPrintKind = PrintKind::ChooseDay;
         OpenDialogBox("ZEITRAUM", &dialog);
@@ -497,21 +504,37 @@ bool command(Window& dialog, int id, int notification) {
     }
     if (notification != platform::BN_CLICKED) return false;
     switch (id) {
-    case HiddenDefault: insertLineBreak(dialog); return true;
+    case HiddenDefault:
+        insertLineBreak(dialog);
+        return true;
     case SaveButton:
         if (saveEntry(dialog)) modified = false;
         dialog.SetFocus(TextField);
         return true;
-    case DeleteButton: deleteEntry(dialog); return true;
-    case PrintButton: printEntry(dialog); return true;
+    case DeleteButton:
+        deleteEntry(dialog);
+        return true;
+    case PrintButton:
+        printEntry(dialog);
+        return true;
     case NextDayButton:
     case PreviousDayButton:
     case TodayButton:
-    case ChooseDayButton: changeDay(dialog, id); return true;
-    case SearchButton: search(dialog, false); return true;
-    case SearchOnwardButton: search(dialog, true); return true;
-    case CopyButton: copySelection(dialog); return true;
-    case InsertButton: insertCopy(dialog); return true;
+    case ChooseDayButton:
+        changeDay(dialog, id);
+        return true;
+    case SearchButton:
+        search(dialog, false);
+        return true;
+    case SearchOnwardButton:
+        search(dialog, true);
+        return true;
+    case CopyButton:
+        copySelection(dialog);
+        return true;
+    case InsertButton:
+        insertCopy(dialog);
+        return true;
     case DeleteSelectionButton:
         dialog.ReplaceSel(TextField, "");
         dialog.SetFocus(TextField);
@@ -530,17 +553,32 @@ bool command(Window& dialog, int id, int notification) {
         dialog.SetSel(TextField, 0, 0);
         dialog.SetFocus(TextField);
         return true;
-    case JoinButton: joinLines(dialog); return true;
-    case ImportButton: importTextFile(dialog); return true;
-    case StoreFontButton: storeFont(dialog); return true;
-    case KeyHelpButton: toggleKeyHelp(dialog); return true;
+    case JoinButton:
+        joinLines(dialog);
+        return true;
+    case ImportButton:
+        importTextFile(dialog);
+        return true;
+    case StoreFontButton:
+        storeFont(dialog);
+        return true;
+    case KeyHelpButton:
+        toggleKeyHelp(dialog);
+        return true;
     case BoldBox:
     case ItalicBox:
-    case UnderlineBox: chooseStyle(dialog, id); return true;
-    case HelpButton: ShowHelpTopic(&dialog, HelpContext); return true;
+    case UnderlineBox:
+        chooseStyle(dialog, id);
+        return true;
+    case HelpButton:
+        ShowHelpTopic(&dialog, HelpContext);
+        return true;
     case CloseButton:
-    case platform::IDCANCEL: closeEditor(dialog); return true;
-    default: return false;
+    case platform::IDCANCEL:
+        closeEditor(dialog);
+        return true;
+    default:
+        return false;
     }
 }
 
@@ -557,12 +595,16 @@ std::string DiaryEditorDateText() {
 
 intptr_t TBTEXTMSGPROC(Window& dialog, const platform::Message& message) {
     switch (message.kind) {
-    case platform::MessageKind::Init: openEditor(dialog); return 1;
+    case platform::MessageKind::Init:
+        openEditor(dialog);
+        return 1;
     case platform::MessageKind::Paint:
         if (message.dc) paintEditor(dialog, *message.dc);
         return 1;
-    case platform::MessageKind::Command: return command(dialog, message.id, message.notification) ? 1 : 0;
-    default: return 0;
+    case platform::MessageKind::Command:
+        return command(dialog, message.id, message.notification) ? 1 : 0;
+    default:
+        return 0;
     }
 }
 

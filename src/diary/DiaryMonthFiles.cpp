@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cstring>
 
+#include "storage/Calendar.h"
 #include "storage/MonthFileRewrite.h"
 #include "storage/RecordCodec.h"
-#include "storage/Calendar.h"
 
 char DiaryTextBuffer[DiaryTextBufferSize];
 
@@ -18,33 +18,25 @@ constexpr int SearchUnitStored = 2 * SearchUnitPlain; // readDiaryEntry reads 10
 constexpr int BlockStored = 2 * DiaryBlockSize;
 constexpr int PreviewLength = DiaryBlockSize - DiaryHeaderSize;
 
-bool beginsWithMarker(const uint8_t* plain) {
-    return plain[0] == '*' && plain[1] == ';' && plain[2] == '*';
-}
+bool beginsWithMarker(const uint8_t* plain) { return plain[0] == '*' && plain[1] == ';' && plain[2] == '*'; }
 
-bool isDayOfMonth(int day) {
-    return day >= 1 && day <= 31;
-}
+bool isDayOfMonth(int day) { return day >= 1 && day <= 31; }
 
-uint8_t currentDayByte() {
-    return uint8_t(CurrentDay.day);
-}
+uint8_t currentDayByte() { return uint8_t(CurrentDay.day); }
 
 // The characters the entry list counts: every byte but zero, CR and LF. A table, since every byte of
 // every listed month file passes through here.
 struct CountedCharacterTable {
     uint8_t counts[256] = {};
     constexpr CountedCharacterTable() {
-        for (int byte = 0; byte < 256; ++byte)
-            counts[byte] = byte != 0 && byte != '\r' && byte != '\n';
+        for (int byte = 0; byte < 256; ++byte) counts[byte] = byte != 0 && byte != '\r' && byte != '\n';
     }
 };
 constexpr CountedCharacterTable CountedCharacters;
 
 int countedCharacters(const uint8_t* plain, int length) {
     int counted = 0;
-    for (int i = 0; i < length; ++i)
-        counted += CountedCharacters.counts[plain[i]];
+    for (int i = 0; i < length; ++i) counted += CountedCharacters.counts[plain[i]];
     return counted;
 }
 
@@ -130,9 +122,7 @@ int rewriteDiaryMonth(OldEntries mode, int length) {
     return rewrite.commit() ? 0 : -1;
 }
 
-int textLengthInBuffer(int length) {
-    return std::clamp(length, 0, DiaryTextBufferSize);
-}
+int textLengthInBuffer(int length) { return std::clamp(length, 0, DiaryTextBufferSize); }
 
 } // namespace
 
@@ -155,13 +145,9 @@ int readDiaryEntry() {
     return 0;
 }
 
-int appendDiaryEntry(int length) {
-    return rewriteDiaryMonth(OldEntries::KeptAsStored, textLengthInBuffer(length));
-}
+int appendDiaryEntry(int length) { return rewriteDiaryMonth(OldEntries::KeptAsStored, textLengthInBuffer(length)); }
 
-int deleteDiaryEntry() {
-    return rewriteDiaryMonth(OldEntries::DayDropped, -1);
-}
+int deleteDiaryEntry() { return rewriteDiaryMonth(OldEntries::DayDropped, -1); }
 
 int saveDiaryEntry(int length) {
     const OldEntries mode = dayHasEntry(currentDayByte()) ? OldEntries::DayDropped : OldEntries::KeptAsStored;
@@ -191,8 +177,8 @@ int scanDiaryMonthForList(const std::string& fileName, std::vector<DiaryListEntr
         characterCount += countedCharacters(block + textStart, DiaryBlockSize - textStart);
         if (block[DiaryBlockSize - 1] != 0) continue;
         if (isDayOfMonth(day)) {
-            entries.push_back({day, name->month, name->storedYear,
-                               int32_t(std::min<int64_t>(characterCount, INT32_MAX)), preview});
+            entries.push_back(
+                {day, name->month, name->storedYear, int32_t(std::min<int64_t>(characterCount, INT32_MAX)), preview});
         }
         day = 0;
         characterCount = 0;
@@ -209,8 +195,7 @@ void scanDiaryMonth(const std::string& fileName, int16_t (&yearMarks)[13][32], i
     }
 }
 
-int forEachDiaryEntry(const std::string& fileName,
-                      const std::function<void(int day, std::string_view text)>& visit) {
+int forEachDiaryEntry(const std::string& fileName, const std::function<void(int day, std::string_view text)>& visit) {
     MonthFileHandle file = openMonthFileForReading(fileName);
     if (!file) return -1;
     bool seen[256] = {};

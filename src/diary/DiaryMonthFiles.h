@@ -65,5 +65,4 @@ void scanDiaryMonth(const std::string& fileName, int16_t (&yearMarks)[13][32], i
 
 // Calls `visit` with the day and the text of every day's entry of a diary month file, each day once and
 // with the same text that readDiaryEntry gives for it. -1 when the file cannot be opened.
-int forEachDiaryEntry(const std::string& fileName,
-                      const std::function<void(int day, std::string_view text)>& visit);
+int forEachDiaryEntry(const std::string& fileName, const std::function<void(int day, std::string_view text)>& visit);

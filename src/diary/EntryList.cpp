@@ -5,6 +5,11 @@
 #include <cstdio>
 #include <vector>
 
+#include "core/DialogRegistry.h"
+#include "core/DrawingHelpers.h"
+#include "core/Help.h"
+#include "core/ProgramState.h"
+#include "core/SharedObjects.h"
 #include "diary/DiaryMonthFiles.h"
 #include "platform/Ansi.h"
 #include "platform/FileSearch.h"
@@ -12,11 +17,6 @@
 #include "points/PointsMonthFiles.h"
 #include "printing/PrintJob.h"
 #include "resources/controls/EntryListControls.h"
-#include "core/DrawingHelpers.h"
-#include "core/Help.h"
-#include "core/ProgramState.h"
-#include "core/DialogRegistry.h"
-#include "core/SharedObjects.h"
 
 namespace {
 
@@ -284,8 +284,8 @@ std::optional<DayDate> listLineDate(std::string_view line) {
 }
 
 std::string EntryListSummary() {
-    std::string text = ansi("Einträge: ") + std::to_string(entryCount) + ansi(kindTexts().totalLabel) +
-                       std::to_string(totalCount);
+    std::string text =
+        ansi("Einträge: ") + std::to_string(entryCount) + ansi(kindTexts().totalLabel) + std::to_string(totalCount);
     if (entryCount > 0) {
         text += "   -   Mittel: ";
         formatTwoDecimals(double(totalCount) / entryCount, text);

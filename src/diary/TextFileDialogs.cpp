@@ -1,13 +1,13 @@
 #include "TextFileDialogs.h"
 
-#include "platform/Ansi.h"
-#include "platform/DosDirectory.h"
-#include "platform/Drives.h"
-#include "platform/MessageBox.h"
 #include "core/DrawingHelpers.h"
 #include "core/Help.h"
 #include "core/ProgramState.h"
 #include "core/SharedObjects.h"
+#include "platform/Ansi.h"
+#include "platform/DosDirectory.h"
+#include "platform/Drives.h"
+#include "platform/MessageBox.h"
 #include "resources/controls/FileDialogControls.h"
 #include "resources/controls/SearchTextControls.h"
 
@@ -18,7 +18,6 @@ namespace {
 
 using platform::MessageKind;
 using platform::RGB;
-
 
 constexpr unsigned FileListFlags = platform::DDL_DIRECTORY;
 constexpr unsigned DirectoryListFlags = platform::DDL_DRIVES | platform::DDL_DIRECTORY | platform::DDL_EXCLUSIVE;

@@ -7,8 +7,8 @@ namespace platform {
 struct SystemDate {
     int day = 1;
     int month = 1;
-    int year = 1970;  // full year
-    int weekday = 4;  // 0 = Sunday
+    int year = 1970; // full year
+    int weekday = 4; // 0 = Sunday
 };
 
 // Today, from the host clock; or the date fixed by setFixedToday, or by the environment

@@ -31,9 +31,7 @@ std::string_view trimmed(std::string_view text) {
     return text.substr(first, last - first + 1);
 }
 
-char upperAscii(char c) {
-    return (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c;
-}
+char upperAscii(char c) { return (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c; }
 
 std::string upperAscii(std::string text) {
     std::transform(text.begin(), text.end(), text.begin(), [](char c) { return upperAscii(c); });
@@ -51,8 +49,7 @@ bool sameIgnoringCase(std::string_view a, std::string_view b) {
 // Names that are not UTF-8 are compared as the Windows-1252 names they stand for.
 std::string existingSpelling(const std::filesystem::path& directory, const std::string& name) {
     std::error_code error;
-    if (std::filesystem::symlink_status(directory / name, error).type() !=
-        std::filesystem::file_type::not_found)
+    if (std::filesystem::symlink_status(directory / name, error).type() != std::filesystem::file_type::not_found)
         return name;
     std::vector<std::string> candidates;
     std::filesystem::directory_iterator it(directory, error), end;
@@ -96,8 +93,7 @@ DriveTable parseDriveTable(std::string_view text) {
         int index = key.size() == 1 ? letterIndex(key[0]) : -1;
         if (index < 0) continue;
         if (section == "DRIVES") {
-            while (value.size() > 1 && value.back() == '/')
-                value.pop_back();
+            while (value.size() > 1 && value.back() == '/') value.pop_back();
             table.roots[index] = value;
         } else if (section == "LABELS") {
             table.labels[index] = utf8ToAnsi(value).value_or(std::string());
@@ -119,9 +115,7 @@ std::optional<std::string> driveRoot(char letter, const DriveTable& table) {
     return table.roots[index];
 }
 
-std::optional<std::string> driveRoot(char letter) {
-    return driveRoot(letter, loadDriveTable());
-}
+std::optional<std::string> driveRoot(char letter) { return driveRoot(letter, loadDriveTable()); }
 
 std::optional<std::string> hostPath(std::string_view dosPath, const DriveTable& table) {
     if (dosPath.size() < 2 || dosPath[1] != ':') return std::nullopt;
@@ -141,19 +135,15 @@ std::optional<std::string> hostPath(std::string_view dosPath, const DriveTable& 
         names.push_back(ansiToUtf8(name));
     }
     std::filesystem::path path(*root);
-    for (const auto& name : names)
-        path /= existingSpelling(path, name);
+    for (const auto& name : names) path /= existingSpelling(path, name);
     return path.string();
 }
 
-std::optional<std::string> hostPath(std::string_view dosPath) {
-    return hostPath(dosPath, loadDriveTable());
-}
+std::optional<std::string> hostPath(std::string_view dosPath) { return hostPath(dosPath, loadDriveTable()); }
 
 std::optional<std::string> dosPath(std::string_view host, const DriveTable& table) {
     std::error_code error;
-    auto absolute =
-        std::filesystem::weakly_canonical(std::filesystem::absolute(std::string(host), error), error);
+    auto absolute = std::filesystem::weakly_canonical(std::filesystem::absolute(std::string(host), error), error);
     if (error) return std::nullopt;
     int bestDrive = -1;
     std::filesystem::path bestRest;
@@ -183,9 +173,7 @@ std::optional<std::string> dosPath(std::string_view host, const DriveTable& tabl
     return result;
 }
 
-std::optional<std::string> dosPath(std::string_view host) {
-    return dosPath(host, loadDriveTable());
-}
+std::optional<std::string> dosPath(std::string_view host) { return dosPath(host, loadDriveTable()); }
 
 std::optional<std::string> volumeLabel(char letter) {
     int index = letterIndex(letter);
@@ -195,12 +183,8 @@ std::optional<std::string> volumeLabel(char letter) {
     return table.labels[index];
 }
 
-std::optional<std::uint64_t> driveFreeSpace(char letter) {
-    return spaceOf(letter, true);
-}
-std::optional<std::uint64_t> driveTotalSize(char letter) {
-    return spaceOf(letter, false);
-}
+std::optional<std::uint64_t> driveFreeSpace(char letter) { return spaceOf(letter, true); }
+std::optional<std::uint64_t> driveTotalSize(char letter) { return spaceOf(letter, false); }
 
 std::optional<std::string> ansiNameOfHostName(std::string_view hostName) {
     if (hostName.find('\\') != std::string_view::npos) return std::nullopt;

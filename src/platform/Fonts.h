@@ -7,9 +7,9 @@
 namespace platform {
 
 struct FontFace {
-    std::string name;                          // ANSI face name
-    bool scalable = true;                      // outline face (listed as "Name (TrueType)")
-    std::vector<std::pair<int, int>> sizes;    // raster faces: the fixed (height, width) pairs
+    std::string name;                       // ANSI face name
+    bool scalable = true;                   // outline face (listed as "Name (TrueType)")
+    std::vector<std::pair<int, int>> sizes; // raster faces: the fixed (height, width) pairs
 };
 
 // Scalable faces of the period (mapped to installed fonts) and the raster faces "System",

@@ -30,10 +30,8 @@ std::string homeDirectory() {
 
 std::string windowsDirectory() {
     std::string dir;
-    if (const char* configured = std::getenv("LORIMAK_WINDOWS_DIR"); configured && *configured)
-        dir = configured;
-    else
-        dir = homeDirectory() + "/.config/lorimak";
+    if (const char* configured = std::getenv("LORIMAK_WINDOWS_DIR"); configured && *configured) dir = configured;
+    else dir = homeDirectory() + "/.config/lorimak";
     std::error_code error;
     std::filesystem::create_directories(dir, error);
     return dir;

@@ -29,7 +29,8 @@ std::string ProfileStringFrom(std::string_view iniText, std::string_view section
         if (line.empty() || line.front() == ';') continue;
         if (line.front() == '[') {
             size_t close = line.find(']');
-            inSection = close != std::string_view::npos && equalsIgnoringCase(trimmed(line.substr(1, close - 1)), section);
+            inSection =
+                close != std::string_view::npos && equalsIgnoringCase(trimmed(line.substr(1, close - 1)), section);
             continue;
         }
         size_t equals = line.find('=');

@@ -35,7 +35,12 @@ std::optional<std::vector<unsigned char>> readFileBytes(const std::string& path)
 
 std::optional<FileSection> findSection(const std::vector<unsigned char>& file, std::string_view name) {
     // 64-bit little-endian ELF only: the programs are built for it.
-    if (file.size() < 64 || std::memcmp(file.data(), "\x7f" "ELF", 4) != 0 || file[4] != 2 || file[5] != 1)
+    if (file.size() < 64 ||
+        std::memcmp(file.data(),
+                    "\x7f"
+                    "ELF",
+                    4) != 0 ||
+        file[4] != 2 || file[5] != 1)
         return std::nullopt;
     uint64_t sectionTable = readLittleEndian(file, 0x28, 8);
     uint64_t entrySize = readLittleEndian(file, 0x3A, 2);
@@ -73,8 +78,7 @@ bool replaceFileBytes(const std::string& path, const std::vector<ByteChange>& ch
     auto content = readFileBytes(path);
     if (!content) return false;
     for (const auto& change : changes) {
-        if (change.position > content->size() || change.bytes.size() > content->size() - change.position)
-            return false;
+        if (change.position > content->size() || change.bytes.size() > content->size() - change.position) return false;
         std::memcpy(content->data() + change.position, change.bytes.data(), change.bytes.size());
     }
     std::string temporary = path + ".neu";

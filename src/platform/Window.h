@@ -68,7 +68,7 @@ public:
     virtual std::string GetCaption() const = 0;
     virtual Rect GetClientRect() const = 0;
     virtual void InvalidateRect(bool erase = true) = 0; // also clears what was drawn outside a paint
-    virtual void EndDialog(int code) = 0;                // dialogs only
+    virtual void EndDialog(int code) = 0;               // dialogs only
     virtual void DestroyWindow() = 0;
     virtual void PostCommand(int id, int notification = BN_CLICKED) = 0;
     // Runs `task` from the message loop once the current message is handled (not after the window ends).
@@ -109,10 +109,10 @@ public:
     virtual std::pair<int, int> GetSel(int id) const = 0;
     virtual void ReplaceSel(int id, std::string_view ansiText) = 0;
     virtual void Undo(int id) = 0;
-    virtual int GetLineCount(int id) const = 0;                     // displayed lines
+    virtual int GetLineCount(int id) const = 0;                               // displayed lines
     virtual std::string GetLine(int id, int line, size_t maxChars) const = 0; // a displayed line
-    virtual int LineIndex(int id, int line) const = 0;              // offset of a displayed line, -1 past the end
-    virtual int LineFromChar(int id, int offset) const = 0;         // -1: the caret's line
+    virtual int LineIndex(int id, int line) const = 0;      // offset of a displayed line, -1 past the end
+    virtual int LineFromChar(int id, int offset) const = 0; // -1: the caret's line
     virtual bool GetModify(int id) const = 0;
     virtual void SetModify(int id, bool modified) = 0;
     virtual int GetTextLength(int id) const = 0;
@@ -133,7 +133,7 @@ public:
     virtual int ListGetSelCount(int id) const = 0;
     virtual int ListGetTopIndex(int id) const = 0;
     virtual void ListSetTopIndex(int id, int index) = 0;
-    virtual Rect ListGetItemRect(int id, int index) const = 0; // in the list's client pixels
+    virtual Rect ListGetItemRect(int id, int index) const = 0;             // in the list's client pixels
     virtual int ListFindString(int id, std::string_view prefix) const = 0; // case-insensitive prefix
 
     // Combo boxes

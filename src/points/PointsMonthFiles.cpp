@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cstring>
 
+#include "storage/Calendar.h"
 #include "storage/MonthFileRewrite.h"
 #include "storage/RecordCodec.h"
-#include "storage/Calendar.h"
 
 int8_t CurrentPointsEntry[CategoryCount];
 
@@ -15,9 +15,7 @@ namespace {
 
 constexpr int RecordStored = 2 * PointsRecordSize;
 
-uint8_t currentDayByte() {
-    return uint8_t(CurrentDay.day);
-}
+uint8_t currentDayByte() { return uint8_t(CurrentDay.day); }
 
 std::string baseName(const std::string& path) {
     const auto slash = path.rfind('/');
@@ -59,8 +57,7 @@ bool copyOldRecords(std::FILE* file, MonthFileRewrite& rewrite, OldRecords mode,
 
 bool writeCurrentRecord(MonthFileRewrite& rewrite) {
     RecordBuffer[0] = currentDayByte();
-    for (int i = 0; i < CategoryCount; ++i)
-        RecordBuffer[1 + i] = uint8_t(CurrentPointsEntry[i]);
+    for (int i = 0; i < CategoryCount; ++i) RecordBuffer[1 + i] = uint8_t(CurrentPointsEntry[i]);
     encodeRecord(RecordBuffer, PointsRecordSize);
     return rewrite.write(RecordBuffer, RecordStored);
 }
@@ -84,8 +81,7 @@ int rewritePointsMonth(OldRecords mode, bool withNewRecord) {
 
 int PointsListEntry::total() const {
     int sum = 0;
-    for (uint8_t value : values)
-        sum += value;
+    for (uint8_t value : values) sum += value;
     return sum;
 }
 
@@ -93,24 +89,18 @@ int readPointsEntry() {
     std::fill(std::begin(CurrentPointsEntry), std::end(CurrentPointsEntry), int8_t(1));
     MonthFileHandle file = openMonthFileForReading(PointsFileName);
     if (!file || !findRecord(file.get(), currentDayByte())) return -1;
-    for (int i = 0; i < CategoryCount; ++i)
-        CurrentPointsEntry[i] = int8_t(RecordBuffer[1 + i]);
+    for (int i = 0; i < CategoryCount; ++i) CurrentPointsEntry[i] = int8_t(RecordBuffer[1 + i]);
     return 0;
 }
 
-int appendPointsEntry() {
-    return rewritePointsMonth(OldRecords::KeptAsStored, true);
-}
+int appendPointsEntry() { return rewritePointsMonth(OldRecords::KeptAsStored, true); }
 
-int deletePointsEntry() {
-    return rewritePointsMonth(OldRecords::DayDropped, false);
-}
+int deletePointsEntry() { return rewritePointsMonth(OldRecords::DayDropped, false); }
 
 int savePointsEntry(const int8_t (&values)[CategoryCount]) {
     int8_t newValues[CategoryCount]; // `values` may be CurrentPointsEntry itself
     std::copy(std::begin(values), std::end(values), newValues);
-    const OldRecords mode =
-        dayHasRecord(currentDayByte()) ? OldRecords::DayDropped : OldRecords::KeptAsStored;
+    const OldRecords mode = dayHasRecord(currentDayByte()) ? OldRecords::DayDropped : OldRecords::KeptAsStored;
     std::copy(std::begin(newValues), std::end(newValues), CurrentPointsEntry);
     return rewritePointsMonth(mode, true);
 }

@@ -5,18 +5,7 @@
 #include <string>
 #include <vector>
 
-enum class Category : int {
-    Beruf,
-    Finanzen,
-    Familie,
-    Liebe,
-    Hobby,
-    Kultur,
-    Sport,
-    Essen,
-    Trinken,
-    Gesundheit
-};
+enum class Category : int { Beruf, Finanzen, Familie, Liebe, Hobby, Kultur, Sport, Essen, Trinken, Gesundheit };
 inline constexpr int CategoryCount = 10;
 
 struct CategoryDescription {

@@ -14,7 +14,9 @@ using Kind = platform::Accelerator::Kind;
 constexpr Accelerator key(int virtualKey, int command, bool shift = false, bool control = false, bool alt = false) {
     return Accelerator{Kind::VirtualKey, virtualKey, shift, control, alt, command};
 }
-constexpr Accelerator character(int code, int command) { return Accelerator{Kind::Character, code, false, false, false, command}; }
+constexpr Accelerator character(int code, int command) {
+    return Accelerator{Kind::Character, code, false, false, false, command};
+}
 
 const std::array<Accelerator, 42> Table = {
     key(platform::VK_F4, Command::ProgramEnd, false, false, true),

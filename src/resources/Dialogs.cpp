@@ -31,14 +31,14 @@ std::vector<ControlTemplate> zeitraumControls() {
         {-1, K::GroupBox, "Jahr...", 8, 86, 154, 44},
     };
     for (int i = 0; i < 31; ++i)
-        c.push_back({DayDialogControl::FirstDayChoice + i, K::RadioButton, Days[i], 14 + (i % 7) * 20, 16 + (i / 7) * 13, 19, 10,
-                     uint32_t(i == 0 ? Group | TabStop : 0)});
+        c.push_back({DayDialogControl::FirstDayChoice + i, K::RadioButton, Days[i], 14 + (i % 7) * 20,
+                     16 + (i / 7) * 13, 19, 10, uint32_t(i == 0 ? Group | TabStop : 0)});
     for (int i = 0; i < 12; ++i)
-        c.push_back({DayDialogControl::FirstMonthChoice + i, K::RadioButton, Months[i], 167 + (i / 4) * 47, 17 + (i % 4) * 15, 45, 10,
-                     uint32_t(i == 0 ? Group | TabStop : 0)});
+        c.push_back({DayDialogControl::FirstMonthChoice + i, K::RadioButton, Months[i], 167 + (i / 4) * 47,
+                     17 + (i % 4) * 15, 45, 10, uint32_t(i == 0 ? Group | TabStop : 0)});
     for (int i = 0; i < 10; ++i)
-        c.push_back({DayDialogControl::FirstYearChoice + i, K::RadioButton, Years[i], 13 + (i % 5) * 29, 98 + (i / 5) * 14, 28, 10,
-                     uint32_t(i == 0 ? Group | TabStop : 0)});
+        c.push_back({DayDialogControl::FirstYearChoice + i, K::RadioButton, Years[i], 13 + (i % 5) * 29,
+                     98 + (i / 5) * 14, 28, 10, uint32_t(i == 0 ? Group | TabStop : 0)});
     std::vector<ControlTemplate> rest = {
         {-1, K::Static, "TT", 170, 92, 10, 9, Group},
         {DayDialogControl::DayField, K::Edit, "", 182, 90, 18, 12, TabStop | Border, 2},
@@ -114,7 +114,8 @@ std::span<const DialogTemplate> ShellTemplates() {
          {
              {PasswordPromptControl::FieldFrame, K::GreyRect, "", 8, 8, 164, 42},
              {-1, K::Static, "Bitte geben Sie Ihr Passwort ein", 14, 14, 152, 9},
-             {PasswordPromptControl::PasswordField, K::Edit, "", 14, 28, 152, 12, Password | AutoHScroll | Border | TabStop},
+             {PasswordPromptControl::PasswordField, K::Edit, "", 14, 28, 152, 12,
+              Password | AutoHScroll | Border | TabStop},
              {PasswordPromptControl::OkButton, K::DefPushButton, "&OK", 8, 58, 60, 16, TabStop},
              {PasswordPromptControl::ProgramEndButton, K::PushButton, "&Programmende", 100, 58, 72, 16, TabStop},
          }},

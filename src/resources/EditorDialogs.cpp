@@ -14,7 +14,8 @@ std::vector<ControlTemplate> diaryEditorControls() {
     return {
         {DiaryEditorControl::PromptLine, K::Static, "", 9, 47, 327, 11},
         {DiaryEditorControl::ToolFrame, K::BlackFrame, "", 8, 16, 329, 31},
-        {DiaryEditorControl::TextField, K::Edit, "", 9, 58, 327, 161, MultiLine | WordWrap | VScroll | Border | TabStop},
+        {DiaryEditorControl::TextField, K::Edit, "", 9, 58, 327, 161,
+         MultiLine | WordWrap | VScroll | Border | TabStop},
         {DiaryEditorControl::SaveButton, K::PushButton, "&Sichern", 9, 220, 43, 21, TabStop},
         {DiaryEditorControl::DeleteButton, K::PushButton, "&Löschen", 52, 220, 41, 21, TabStop},
         {DiaryEditorControl::PrintButton, K::PushButton, "&Drucken", 93, 220, 41, 21, TabStop},

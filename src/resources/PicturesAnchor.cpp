@@ -1,2 +1,4 @@
 // Keeps the picture resource library non-empty.
-namespace resources { int picturesAnchor = 0; }
+namespace resources {
+int picturesAnchor = 0;
+}

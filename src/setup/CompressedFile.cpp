@@ -25,8 +25,7 @@ std::optional<std::string> expandedPath(std::string_view storedPath, std::uint8_
         if (path.empty() || !isFileNameCharacter(replacement)) return std::nullopt;
         path.back() = static_cast<char>(replacement);
     } else {
-        while (!path.empty() && path.back() == '#')
-            path.pop_back();
+        while (!path.empty() && path.back() == '#') path.pop_back();
         if (!path.empty() && path.back() == '.') path.pop_back();
     }
     auto separator = path.find_last_of("\\/");
@@ -40,7 +39,7 @@ namespace {
 // The bit reader of the tree: `position` counts the bits taken from the byte last read (0 to 8,
 // 0 meaning the next bit needs a new byte).
 class TreeBitReader {
-  public:
+public:
     TreeBitReader(const std::uint8_t* bits, std::size_t size) : bits_(bits), size_(size) {}
 
     bool readBit(int& bit) {
@@ -68,7 +67,7 @@ class TreeBitReader {
     std::size_t consumed() const { return consumed_; }
     int position() const { return position_; }
 
-  private:
+private:
     bool nextByte() {
         if (consumed_ == size_) return false;
         current_ = bits_[consumed_++];
@@ -105,8 +104,7 @@ TreeStatus readCodeTree(const std::uint8_t* bits, std::size_t size, CodeTree& tr
             if (!reader.readByte(tree.nodes[current].value)) return TreeStatus::Truncated;
             // Climb past every node whose two subtrees are complete; beyond the root the tree ends.
             current = tree.nodes[current].parent;
-            while (current >= 0 && tree.nodes[current].second >= 0)
-                current = tree.nodes[current].parent;
+            while (current >= 0 && tree.nodes[current].second >= 0) current = tree.nodes[current].parent;
         }
     } while (current >= 0);
     tree.bytesUsed = reader.consumed();
@@ -115,8 +113,7 @@ TreeStatus readCodeTree(const std::uint8_t* bits, std::size_t size, CodeTree& tr
 }
 
 CodeDecoder::CodeDecoder(const CodeTree& tree, std::uint8_t lengthModulo8, BlockWriter write)
-    : nodes_(tree.nodes), lengthModulo8_(lengthModulo8 & 7), write_(std::move(write)),
-      output_(ExpansionBufferSize) {
+    : nodes_(tree.nodes), lengthModulo8_(lengthModulo8 & 7), write_(std::move(write)), output_(ExpansionBufferSize) {
     if (nodes_.empty()) nodes_.push_back(CodeNode{});
     buildTable();
 }

@@ -62,7 +62,7 @@ TreeStatus readCodeTree(const std::uint8_t* bits, std::size_t size, CodeTree& tr
 // byte of the file a decoded byte is dropped once the count of bytes emitted is congruent to n
 // modulo 8. A tree of a single leaf gives its byte for every bit.
 class CodeDecoder {
-  public:
+public:
     // `write` receives full output blocks and the rest at finish(); it returns false when writing failed.
     using BlockWriter = std::function<bool(const std::uint8_t* data, std::size_t size)>;
 
@@ -79,7 +79,7 @@ class CodeDecoder {
     bool failed() const { return failed_; }
     std::uint64_t emitted() const { return emitted_; }
 
-  private:
+private:
     struct TableEntry {
         std::uint16_t target; // leaf value, or the node reached after TableBits bits
         std::uint8_t length;  // bits consumed; 0 when no leaf lies within TableBits bits

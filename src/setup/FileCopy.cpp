@@ -40,9 +40,8 @@ bool OpenFile::close() {
 }
 
 HostPathMapper driveTableMapper() {
-    return [table = platform::loadDriveTable()](const std::string& dosPath) {
-        return platform::hostPath(dosPath, table);
-    };
+    return
+        [table = platform::loadDriveTable()](const std::string& dosPath) { return platform::hostPath(dosPath, table); };
 }
 
 namespace {
@@ -50,15 +49,12 @@ namespace {
 constexpr int OpenForReading = O_RDONLY | O_CLOEXEC | O_NOCTTY;
 constexpr int OpenDirectory = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
 
-std::string readErrorText(const std::string& source) {
-    return "Die Datei " + source + " kann nicht gelesen werden.";
-}
+std::string readErrorText(const std::string& source) { return "Die Datei " + source + " kann nicht gelesen werden."; }
 std::string createErrorText(const std::string& destination) {
     return "Die Datei " + destination + " kann nicht erstellt werden.";
 }
 std::string damagedText(const std::string& source) {
-    return platform::ansi("Die Datei ") + source +
-           platform::ansi(" ist beschädigt und kann nicht entpackt werden.");
+    return platform::ansi("Die Datei ") + source + platform::ansi(" ist beschädigt und kann nicht entpackt werden.");
 }
 
 // Why a host operation failed, as a short German phrase.
@@ -99,9 +95,8 @@ std::string leftOutText(const std::string& path, const platform::LeftOutEntry& e
     switch (entry.reason) {
     case LeftOutReason::UnwritableName:
         return platform::ansi(entry.isDirectory ? "Das Directory " : "Die Datei ") + path +
-               platform::ansi(entry.isDirectory
-                                  ? " kann nicht kopiert werden, weil sein Name Zeichen enthält, "
-                                  : " kann nicht kopiert werden, weil ihr Name Zeichen enthält, ") +
+               platform::ansi(entry.isDirectory ? " kann nicht kopiert werden, weil sein Name Zeichen enthält, "
+                                                : " kann nicht kopiert werden, weil ihr Name Zeichen enthält, ") +
                "die Setup nicht schreiben kann.";
     case LeftOutReason::LinkToDirectory:
         return "Das Directory " + path + " kann nicht kopiert werden, weil es nur ein Verweis ist.";
@@ -179,7 +174,7 @@ std::string upperAscii(std::string text) {
 // The names of one destination directory, read once: DOS names are case-insensitive, so a file
 // is written over an existing entry whose name differs from it only in case.
 class NameIndex {
-  public:
+public:
     explicit NameIndex(int directory) {
         int own = ::openat(directory, ".", OpenDirectory);
         DIR* stream = own >= 0 ? ::fdopendir(own) : nullptr;
@@ -187,8 +182,7 @@ class NameIndex {
             if (own >= 0) ::close(own);
             return;
         }
-        while (const dirent* found = ::readdir(stream))
-            add(found->d_name);
+        while (const dirent* found = ::readdir(stream)) add(found->d_name);
         ::closedir(stream);
     }
 
@@ -205,7 +199,7 @@ class NameIndex {
         return at == folded_.end() ? name : at->second;
     }
 
-  private:
+private:
     static std::string folded(const std::string& hostName) {
         return upperAscii(platform::isUtf8(hostName) ? hostName : platform::ansiToUtf8(hostName));
     }
@@ -253,8 +247,7 @@ bool copyFileAt(CopyContext& context, const FileSource& source, FileDestination&
     OpenFile sourceFile(::openat(source.directory, source.hostName.c_str(), OpenForReading | O_NONBLOCK));
     int openError = errno;
     struct stat sourceInfo {};
-    if (sourceFile.isOpen() &&
-        (::fstat(sourceFile.descriptor(), &sourceInfo) != 0 || !S_ISREG(sourceInfo.st_mode))) {
+    if (sourceFile.isOpen() && (::fstat(sourceFile.descriptor(), &sourceInfo) != 0 || !S_ISREG(sourceInfo.st_mode))) {
         openError = EINVAL;
         sourceFile.close();
     }
@@ -362,8 +355,7 @@ std::string mirroredDirectory(const std::string& dir) {
 }
 
 bool sameIdentity(const struct stat& info, std::uint64_t device, std::uint64_t inode) {
-    return static_cast<std::uint64_t>(info.st_dev) == device &&
-           static_cast<std::uint64_t>(info.st_ino) == inode;
+    return static_cast<std::uint64_t>(info.st_dev) == device && static_cast<std::uint64_t>(info.st_ino) == inode;
 }
 
 // The walk over a disk's tree. Each directory is opened once, by name from its parent, and
@@ -371,7 +363,7 @@ bool sameIdentity(const struct stat& info, std::uint64_t device, std::uint64_t i
 // a walk back up reopens the parent through "..", checking that it is the one left. The memory
 // and the open descriptors do not grow with the depth beyond one listing per level.
 class TreeWalk {
-  public:
+public:
     TreeWalk(CopyContext& context, int pass) : context_(context), pass_(pass), umask_(currentUmask()) {}
 
     bool run(const std::string& dir) {
@@ -402,8 +394,7 @@ class TreeWalk {
                 // The installation directory may lie on the disk being copied; it is not copied into itself.
                 if (installKnown_ && entry.device == installDevice_ && entry.inode == installInode_) continue;
                 std::string path = sourcePath_ + "\\" + entry.name;
-                OpenFile child(
-                    ::openat(source_.descriptor(), entry.hostName.c_str(), OpenDirectory | O_NOFOLLOW));
+                OpenFile child(::openat(source_.descriptor(), entry.hostName.c_str(), OpenDirectory | O_NOFOLLOW));
                 if (!child.isOpen()) return stop(context_, directoryErrorText(path, errno));
                 if (!enter(std::move(child), path, entry.name)) return false;
                 continue;
@@ -418,7 +409,7 @@ class TreeWalk {
         return true;
     }
 
-  private:
+private:
     struct Level {
         std::string dosName; // the directory's name in its parent; empty for the walk's start
         std::vector<platform::DosDirectoryEntry> entries;
@@ -438,8 +429,7 @@ class TreeWalk {
             return stop(context_, leftOutText(path + "\\" + first.shownName, first));
         }
         struct stat info {};
-        if (::fstat(directory.descriptor(), &info) != 0)
-            return stop(context_, directoryErrorText(path, errno));
+        if (::fstat(directory.descriptor(), &info) != 0) return stop(context_, directoryErrorText(path, errno));
         Level level;
         level.dosName = dosName;
         level.entries = std::move(listing.entries);
@@ -564,16 +554,12 @@ mode_t currentUmask() {
     return mask;
 }
 
-mode_t installedMode(mode_t diskMode) {
-    return (0644 | (diskMode & 0111)) & ~currentUmask() & 0777;
-}
+mode_t installedMode(mode_t diskMode) { return (0644 | (diskMode & 0111)) & ~currentUmask() & 0777; }
 
-void keepTimesAndMode(int source, int destination) {
-    keepTimesAndMode(source, destination, currentUmask());
-}
+void keepTimesAndMode(int source, int destination) { keepTimesAndMode(source, destination, currentUmask()); }
 
-Expansion expandFile(CopyContext& context, int source, std::string_view storedName,
-                     const ExpandedFileCreator& create, int& error) {
+Expansion expandFile(CopyContext& context, int source, std::string_view storedName, const ExpandedFileCreator& create,
+                     int& error) {
     if (storedName.empty() || storedName.back() != '#') return Expansion::NotCompressed;
 
     // The header and the tree fit in the first block; both are checked before anything is written.
@@ -604,12 +590,11 @@ Expansion expandFile(CopyContext& context, int source, std::string_view storedNa
         return Expansion::CreateFailed;
     }
     int writeError = 0;
-    CodeDecoder decoder(tree, header->lengthModulo8,
-                        [output, &writeError](const std::uint8_t* data, std::size_t size) {
-                            if (writeAll(output, data, size)) return true;
-                            writeError = errno;
-                            return false;
-                        });
+    CodeDecoder decoder(tree, header->lengthModulo8, [output, &writeError](const std::uint8_t* data, std::size_t size) {
+        if (writeAll(output, data, size)) return true;
+        writeError = errno;
+        return false;
+    });
     std::size_t treeEnd = 2 + tree.bytesUsed;
     if (tree.bitPosition != 0) decoder.takeTreeByte(input[treeEnd - 1], tree.bitPosition + 1);
     decoder.take(input.data() + treeEnd, head - treeEnd);

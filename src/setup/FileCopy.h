@@ -32,7 +32,7 @@ struct CopyContext {
 
 // An open host file, closed when it goes out of scope.
 class OpenFile {
-  public:
+public:
     OpenFile() = default;
     explicit OpenFile(int descriptor) : descriptor_(descriptor) {}
     OpenFile(OpenFile&& other) noexcept : descriptor_(other.release()) {}
@@ -44,7 +44,7 @@ class OpenFile {
     // Closes the file; false when the system reported an error (a delayed write that failed).
     bool close();
 
-  private:
+private:
     int descriptor_ = -1;
 };
 
@@ -67,8 +67,8 @@ using ExpandedFileCreator = std::function<int(const std::string& expandedName)>;
 // compressed file: its name ends in "#" and its header check holds. NotCompressed leaves the source
 // at its start for a plain copy. `error` receives errno for ReadFailed, CreateFailed, WriteFailed.
 // Pumps messages between blocks and reports progress to the context.
-Expansion expandFile(CopyContext& context, int source, std::string_view storedName,
-                     const ExpandedFileCreator& create, int& error);
+Expansion expandFile(CopyContext& context, int source, std::string_view storedName, const ExpandedFileCreator& create,
+                     int& error);
 
 // The permission bits of an installed file: readable, writable by its owner, executable where the
 // disk's file was executable, with the user's umask applied.

@@ -28,7 +28,7 @@ std::string replacePlaceholder(std::string text, std::string_view placeholder, s
 // What the installation window does for the walk. The walk sets StatusText before it asks the
 // window to show it.
 class InstallationEvents {
-  public:
+public:
     virtual ~InstallationEvents() = default;
     // StatusText into the window's text field.
     virtual void showStatus(const std::string& text) = 0;

@@ -33,8 +33,7 @@ constexpr std::array<unsigned char, 5 + Capacity> storedField(char key, const ch
     field[2] = FieldMarker[1];
     field[3] = FieldMarker[2];
     field[4] = static_cast<unsigned char>(key);
-    for (std::size_t i = 0; i < Capacity; ++i)
-        field[5 + i] = i < N - 1 ? static_cast<unsigned char>(value[i]) : ' ';
+    for (std::size_t i = 0; i < Capacity; ++i) field[5 + i] = i < N - 1 ? static_cast<unsigned char>(value[i]) : ' ';
     return field;
 }
 
@@ -75,8 +74,7 @@ struct StoredSetupConfig {
     storedField<50>('C', ""),
     storedField<50>('D', ""),
 };
-static_assert(sizeof(StoredSetupConfig) ==
-                  13 * 5 + 1 + 2 + 50 + 100 + 100 + 50 + 150 + 50 + 100 + 100 + 11 + 50 + 50,
+static_assert(sizeof(StoredSetupConfig) == 13 * 5 + 1 + 2 + 50 + 100 + 100 + 50 + 150 + 50 + 100 + 100 + 11 + 50 + 50,
               "the record has no padding");
 
 namespace {
@@ -92,9 +90,7 @@ std::string capped(std::string text, std::size_t capacity) {
     return text;
 }
 
-char upperAscii(char c) {
-    return (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c;
-}
+char upperAscii(char c) { return (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c; }
 
 std::string upperCased(std::string text) {
     std::transform(text.begin(), text.end(), text.begin(), upperAscii);
@@ -104,8 +100,7 @@ std::string upperCased(std::string text) {
 // Leading blanks are removed while the text is longer than one character and begins with one.
 std::string withoutLeadingBlanks(std::string text) {
     std::size_t start = 0;
-    while (text.size() - start > 1 && text[start] == ' ')
-        ++start;
+    while (text.size() - start > 1 && text[start] == ' ') ++start;
     return text.substr(start);
 }
 
@@ -113,8 +108,7 @@ std::string withoutLeadingBlanks(std::string text) {
 // digit makes the text unreadable. Unreadable texts and counts below 1 give 1.
 int parseDiskCount(std::string_view text) {
     std::size_t i = 0;
-    while (i < text.size() && text[i] == ' ')
-        ++i;
+    while (i < text.size() && text[i] == ' ') ++i;
     bool negative = false;
     if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
     if (i == text.size()) return 1;
@@ -127,9 +121,7 @@ int parseDiskCount(std::string_view text) {
     return value;
 }
 
-bool isLetterOrDigit(char c) {
-    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
-}
+bool isLetterOrDigit(char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 
 } // namespace
 
@@ -138,9 +130,7 @@ const SetupFieldInfo* findSetupField(char key) {
     return index < SetupFields.size() ? &SetupFields[index] : nullptr;
 }
 
-const std::string& fieldText(const SetupRecord& record, char key) {
-    return record[fieldIndex(key)];
-}
+const std::string& fieldText(const SetupRecord& record, char key) { return record[fieldIndex(key)]; }
 
 std::string defaultFieldText(const SetupFieldInfo& field) {
     std::string text(reinterpret_cast<const char*>(FieldMarker), 3);
@@ -155,9 +145,8 @@ LocateResult locateSetupFields(std::span<const unsigned char> image) {
     FieldLocations locations;
     for (std::size_t i = 0; i < SetupFields.size(); ++i) {
         const auto& field = SetupFields[i];
-        const unsigned char prefix[5] = {static_cast<unsigned char>(4 + field.capacity), FieldMarker[0],
-                                         FieldMarker[1], FieldMarker[2],
-                                         static_cast<unsigned char>(field.key)};
+        const unsigned char prefix[5] = {static_cast<unsigned char>(4 + field.capacity), FieldMarker[0], FieldMarker[1],
+                                         FieldMarker[2], static_cast<unsigned char>(field.key)};
         std::size_t found = 0;
         auto at = image.begin();
         while (true) {
@@ -201,23 +190,18 @@ SetupRecord builtInSetupRecord() {
     auto located = locateSetupFields(image);
     if (located.locations) return readSetupRecord(image, *located.locations);
     SetupRecord defaults;
-    for (std::size_t i = 0; i < SetupFields.size(); ++i)
-        defaults[i] = defaultFieldText(SetupFields[i]);
+    for (std::size_t i = 0; i < SetupFields.size(); ++i) defaults[i] = defaultFieldText(SetupFields[i]);
     return defaults;
 }
 
 std::string trimField(std::string_view field) {
     std::string text(field.size() > 4 ? field.substr(4) : std::string_view());
-    while (!text.empty() && text.back() == ' ')
-        text.pop_back();
-    for (auto at = text.find("\\n"); at != std::string::npos; at = text.find("\\n"))
-        text.replace(at, 2, "\r\n");
+    while (!text.empty() && text.back() == ' ') text.pop_back();
+    for (auto at = text.find("\\n"); at != std::string::npos; at = text.find("\\n")) text.replace(at, 2, "\r\n");
     return text;
 }
 
-void loadSetupConfig() {
-    loadSetupConfig(builtInSetupRecord());
-}
+void loadSetupConfig() { loadSetupConfig(builtInSetupRecord()); }
 
 void loadSetupConfig(const SetupRecord& record) {
     auto field = [&](char key) -> const std::string& { return fieldText(record, key); };

@@ -3,10 +3,10 @@
 #include "core/DrawingHelpers.h"
 #include "core/Help.h"
 #include "core/ProgramState.h"
+#include "core/Settings.h"
 #include "platform/MessageBox.h"
 #include "resources/Commands.h"
 #include "resources/controls/BackgroundControls.h"
-#include "core/Settings.h"
 
 namespace {
 
@@ -20,12 +20,12 @@ struct PicturePlace {
 };
 
 constexpr PicturePlace PicturePlaces[12] = {
-    {FirstPictureChoice + 0, 20, 20, "buch", 40, 20},       {FirstPictureChoice + 1, 20, 70, "blume", 40, 70},
-    {FirstPictureChoice + 2, 20, 120, "mann", 40, 120},     {FirstPictureChoice + 3, 20, 170, "frau", 40, 170},
-    {FirstPictureChoice + 4, 100, 20, "herz", 120, 20},     {FirstPictureChoice + 5, 100, 70, "wiese", 120, 70},
-    {FirstPictureChoice + 6, 100, 120, "paris", 120, 120},  {FirstPictureChoice + 7, 100, 170, "linie", 120, 170},
-    {FirstPictureChoice + 8, 180, 20, "farben", 200, 20},   {FirstPictureChoice + 9, 180, 70, "himmel", 200, 70},
-    {FirstPictureChoice + 10, 180, 120, "vase", 200, 120},  {LastPictureChoice, 180, 170, "leer", 200, 170},
+    {FirstPictureChoice + 0, 20, 20, "buch", 40, 20},      {FirstPictureChoice + 1, 20, 70, "blume", 40, 70},
+    {FirstPictureChoice + 2, 20, 120, "mann", 40, 120},    {FirstPictureChoice + 3, 20, 170, "frau", 40, 170},
+    {FirstPictureChoice + 4, 100, 20, "herz", 120, 20},    {FirstPictureChoice + 5, 100, 70, "wiese", 120, 70},
+    {FirstPictureChoice + 6, 100, 120, "paris", 120, 120}, {FirstPictureChoice + 7, 100, 170, "linie", 120, 170},
+    {FirstPictureChoice + 8, 180, 20, "farben", 200, 20},  {FirstPictureChoice + 9, 180, 70, "himmel", 200, 70},
+    {FirstPictureChoice + 10, 180, 120, "vase", 200, 120}, {LastPictureChoice, 180, 170, "leer", 200, 170},
 };
 
 struct OptionCommand {

@@ -1,12 +1,12 @@
 #include "DayDialog.h"
 
-#include "storage/Calendar.h"
 #include "core/DrawingHelpers.h"
 #include "core/Help.h"
 #include "core/ProgramState.h"
 #include "core/Settings.h"
 #include "platform/MessageBox.h"
 #include "resources/controls/DayDialogControls.h"
+#include "storage/Calendar.h"
 
 namespace {
 
@@ -29,7 +29,8 @@ void initialiseDayDialog(platform::Window& dialog) {
     dialog.CheckDlgButton(FirstDayChoice - 1 + CurrentDay.day, platform::BST_CHECKED);
     dialog.CheckDlgButton(FirstMonthChoice - 1 + CurrentDay.month, platform::BST_CHECKED);
     int yearChoice = FirstYearChoice + CurrentDay.year - YearOfFirstYearChoice;
-    if (yearChoice >= FirstYearChoice && yearChoice <= LastYearChoice) dialog.CheckDlgButton(yearChoice, platform::BST_CHECKED);
+    if (yearChoice >= FirstYearChoice && yearChoice <= LastYearChoice)
+        dialog.CheckDlgButton(yearChoice, platform::BST_CHECKED);
 }
 
 void acceptTypedDay(platform::Window& dialog) {
@@ -67,7 +68,8 @@ intptr_t ZEITRAUMMSGPROC(platform::Window& dialog, const platform::Message& mess
     }
     int id = message.id;
     if (message.notification == platform::BN_CLICKED) {
-        if (id >= FirstDayChoice && id <= LastDayChoice) dialog.SetDlgItemInt(DayField, unsigned(id - FirstDayChoice + 1));
+        if (id >= FirstDayChoice && id <= LastDayChoice)
+            dialog.SetDlgItemInt(DayField, unsigned(id - FirstDayChoice + 1));
         else if (id >= FirstMonthChoice && id <= LastMonthChoice)
             dialog.SetDlgItemInt(MonthField, unsigned(id - FirstMonthChoice + 1));
         else if (id >= FirstYearChoice && id <= LastYearChoice)

@@ -52,7 +52,7 @@ constexpr PictureButton PictureButtons[10] = {
     {Command::ButtonProgramEnd, "ODXXENDE", Command::ProgramEnd},
 };
 
-constexpr const char* BackgroundBitmaps[12] = {"leer", "buch",  "blume",  "mann",   "frau",   "herz",
+constexpr const char* BackgroundBitmaps[12] = {"leer",  "buch",  "blume", "mann",   "frau",   "herz",
                                                "wiese", "paris", "linie", "farben", "himmel", "vase"};
 
 constexpr int DisplayOptionCommands[6] = {Command::ShowName,          Command::ShowCurrentDay,
@@ -65,9 +65,9 @@ struct NamedProcedure {
 };
 
 constexpr NamedProcedure DialogProcedures[] = {
-    {"ABOUT", ABOUTMSGPROC},     {"ZEITRAUM", ZEITRAUMMSGPROC}, {"TBTEXT", TBTEXTMSGPROC},
-    {"TBLISTE", TBLISTEMSGPROC}, {"DATWAHL", DATWAHLMSGPROC},   {"STRSUCH", STRSUCHMSGPROC},
-    {"ADRWAHL", ADRWAHLMSGPROC}, {"PASSWORD", PASSWORTMSGPROC}, {"PWABFRAG", PWABFRAGMSGPROC},
+    {"ABOUT", ABOUTMSGPROC},       {"ZEITRAUM", ZEITRAUMMSGPROC}, {"TBTEXT", TBTEXTMSGPROC},
+    {"TBLISTE", TBLISTEMSGPROC},   {"DATWAHL", DATWAHLMSGPROC},   {"STRSUCH", STRSUCHMSGPROC},
+    {"ADRWAHL", ADRWAHLMSGPROC},   {"PASSWORD", PASSWORTMSGPROC}, {"PWABFRAG", PWABFRAGMSGPROC},
     {"HINGRUND", HINGRUNDMSGPROC},
 };
 
@@ -243,8 +243,7 @@ Afterwards overview(int command) {
 }
 
 Afterwards addressOverview(int) {
-    if (OpenDialogBox("ADRUEB", MainWindow) == 0 && DialogProcedure("ADRUEB"))
-        ShowNoticeBox(MainWindow, LoadText(911));
+    if (OpenDialogBox("ADRUEB", MainWindow) == 0 && DialogProcedure("ADRUEB")) ShowNoticeBox(MainWindow, LoadText(911));
     return Afterwards::PutBack;
 }
 

@@ -133,7 +133,8 @@ std::string YearFilePattern(int storedYear, std::string_view extension) {
 
 std::optional<MonthFileName> ParseMonthFileName(std::string_view name, std::string_view extension) {
     auto dot = name.find('.');
-    if (dot == std::string_view::npos || !platform::equalsIgnoringCase(name.substr(dot + 1), extension)) return std::nullopt;
+    if (dot == std::string_view::npos || !platform::equalsIgnoringCase(name.substr(dot + 1), extension))
+        return std::nullopt;
     if (name.size() < 2 || !platform::equalsIgnoringCase(name.substr(0, 2), "DI")) return std::nullopt;
     auto digits = name.substr(2, dot - 2);
     if (digits.size() != 4 && digits.size() != 5) return std::nullopt;

@@ -50,8 +50,8 @@ std::vector<std::string> AllMonthFilePatterns(std::string_view extension);
 std::string YearFilePattern(int storedYear, std::string_view extension);
 
 struct MonthFileName {
-    int month = 0;       // 1 to 12
-    int storedYear = 0;  // calendar year - 1900
+    int month = 0;      // 1 to 12
+    int storedYear = 0; // calendar year - 1900
 };
 // Month and year of a month file name; nothing for names that are not one (month outside 1 to 12,
 // a year that is not two or three digits, a different extension).

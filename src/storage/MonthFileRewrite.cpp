@@ -26,9 +26,7 @@ MonthFileHandle openMonthFileForReading(const std::string& name, bool* missing) 
     return file;
 }
 
-void setMonthFileRewriteProbe(void (*newProbe)()) {
-    rewriteProbe = newProbe;
-}
+void setMonthFileRewriteProbe(void (*newProbe)()) { rewriteProbe = newProbe; }
 
 std::string temporaryMonthFileName(const std::string& monthFileName) {
     const auto dot = monthFileName.rfind('.');

@@ -30,7 +30,7 @@ inline bool readMonthFileUnit(std::FILE* file, void* unit, size_t size) {
 std::string temporaryMonthFileName(const std::string& monthFileName);
 
 class MonthFileRewrite {
-  public:
+public:
     explicit MonthFileRewrite(const std::string& monthFileName);
     ~MonthFileRewrite();
     MonthFileRewrite(const MonthFileRewrite&) = delete;
@@ -44,7 +44,7 @@ class MonthFileRewrite {
     // untouched, the "SI" file removed) when anything went wrong on the way.
     bool commit();
 
-  private:
+private:
     std::string monthFileName_;
     std::string temporaryName_;
     std::FILE* file_ = nullptr;

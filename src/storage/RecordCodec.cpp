@@ -36,11 +36,9 @@ void decodeRecord(uint8_t* buffer, int len) {
     const int pairs = len / 2;
     // From the first pair up: output byte k never lies after pair k, which is read before it is written.
     bool allKnown = true;
-    for (int k = 0; k < pairs; ++k)
-        allKnown &= Decoding.known[buffer[2 * k]];
+    for (int k = 0; k < pairs; ++k) allKnown &= Decoding.known[buffer[2 * k]];
     if (allKnown) {
-        for (int k = 0; k < pairs; ++k)
-            buffer[k] = uint8_t(buffer[2 * k + 1] - Decoding.offset[buffer[2 * k]]);
+        for (int k = 0; k < pairs; ++k) buffer[k] = uint8_t(buffer[2 * k + 1] - Decoding.offset[buffer[2 * k]]);
     } else {
         for (int k = 0; k < pairs; ++k) {
             const uint8_t tag = buffer[2 * k];

@@ -20,9 +20,5 @@ void encodeRecord(uint8_t* buffer, int n);
 // rest of the len bytes are zero. A pair with an unknown tag leaves its output byte as it was.
 void decodeRecord(uint8_t* buffer, int len);
 
-inline void encodeRecord(char* buffer, int n) {
-    encodeRecord(reinterpret_cast<uint8_t*>(buffer), n);
-}
-inline void decodeRecord(char* buffer, int len) {
-    decodeRecord(reinterpret_cast<uint8_t*>(buffer), len);
-}
+inline void encodeRecord(char* buffer, int n) { encodeRecord(reinterpret_cast<uint8_t*>(buffer), n); }
+inline void decodeRecord(char* buffer, int len) { decodeRecord(reinterpret_cast<uint8_t*>(buffer), len); }

@@ -42,9 +42,9 @@ namespace FontRecord {
 constexpr int FaceSize = 40;
 constexpr int Height = FaceSize;
 constexpr int Width = Height + 2;
-constexpr int Weight = Width + 2;       // 400 normal, 700 bold
-constexpr int Italic = Weight + 2;      // 0 or 1
-constexpr int Underline = Italic + 2;   // 0 or 1
+constexpr int Weight = Width + 2;     // 400 normal, 700 bold
+constexpr int Italic = Weight + 2;    // 0 or 1
+constexpr int Underline = Italic + 2; // 0 or 1
 constexpr int Size = Underline + 2;
 
 struct Value {
@@ -79,15 +79,13 @@ struct Field {
 };
 
 // Rows of the table by kind.
-constexpr Field textField(std::string_view name, SettingEntry entry, int offset, int size,
-                          std::string_view text) {
+constexpr Field textField(std::string_view name, SettingEntry entry, int offset, int size, std::string_view text) {
     return {name, entry, offset, size, FieldKind::Text, 0, text};
 }
 constexpr Field numberField(std::string_view name, SettingEntry entry, int offset, int number) {
     return {name, entry, offset, 2, FieldKind::Int16, number};
 }
-constexpr Field fontField(std::string_view name, SettingEntry entry, int offset,
-                          std::span<const FontDefault> fonts) {
+constexpr Field fontField(std::string_view name, SettingEntry entry, int offset, std::span<const FontDefault> fonts) {
     FieldKind kind = fonts.size() == 1 ? FieldKind::Font : FieldKind::Fonts;
     return {name, entry, offset, int(fonts.size()) * FontRecord::Size, kind, 0, {}, fonts};
 }
@@ -231,8 +229,12 @@ constexpr Block defaultBlock() {
     Block block{};
     for (const Field& f : Fields) {
         switch (f.kind) {
-        case FieldKind::Text: putText(block, f.offset, f.text); break;
-        case FieldKind::Int16: putNumber(block, f.offset, f.number); break;
+        case FieldKind::Text:
+            putText(block, f.offset, f.text);
+            break;
+        case FieldKind::Int16:
+            putNumber(block, f.offset, f.number);
+            break;
         case FieldKind::Font:
         case FieldKind::Fonts:
             for (size_t k = 0; k < f.fonts.size(); ++k)

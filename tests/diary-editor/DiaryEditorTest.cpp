@@ -10,6 +10,8 @@
 #include "DiaryTestSupport.h"
 #include "DiaryText.h"
 #include "TempDir.h"
+#include "core/DrawingHelpers.h"
+#include "core/Settings.h"
 #include "core/SharedObjects.h"
 #include "diary/DiaryEditor.h"
 #include "diary/DiaryMonthFiles.h"
@@ -18,13 +20,11 @@
 #include "platform/App.h"
 #include "platform/MessageBox.h"
 #include "printing/PrintJob.h"
-#include "storage/Calendar.h"
-#include "core/DrawingHelpers.h"
-#include "shell/MainWindow.h"
-#include "core/Settings.h"
 #include "resources/Commands.h"
 #include "resources/controls/DayDialogControls.h"
 #include "resources/controls/DiaryEditorControls.h"
+#include "shell/MainWindow.h"
+#include "storage/Calendar.h"
 
 using platform::testing::OpenDialog;
 using platform::testing::QueueMessageBoxAnswer;
@@ -132,7 +132,8 @@ TEST_F(DiaryEditorTest, OpensOnTheDaysTextWithTheStoredFontChoices) {
     for (size_t i = 1; i < faces.size(); ++i) EXPECT_LE(platform::ansiToUtf8(faces[i - 1]).size(), 39u);
     EXPECT_EQ((*dialog)->ComboGetText(FaceList, (*dialog)->ComboGetCurSel(FaceList)), "System,16,7");
     EXPECT_FALSE((*dialog)->IsWindowEnabled(SizeList));
-    for (int box : {BoldBox, ItalicBox, UnderlineBox}) EXPECT_EQ((*dialog)->IsDlgButtonChecked(box), platform::BST_UNCHECKED);
+    for (int box : {BoldBox, ItalicBox, UnderlineBox})
+        EXPECT_EQ((*dialog)->IsDlgButtonChecked(box), platform::BST_UNCHECKED);
 
     // A scalable face with bold and italic stored: the size list offers 4 to 30 with the height chosen.
     WriteSettingText(settings::DiaryFont, FontRecord::FaceSize, "Arial (TrueType)");
@@ -306,8 +307,7 @@ const DayButtonCase DayButtonCases[] = {
 };
 
 // Each day button, with "Ja" and with "Nein" to question 804.
-class DayButtonTest : public DiaryEditorTest,
-                      public ::testing::WithParamInterface<std::tuple<DayButtonCase, int>> {};
+class DayButtonTest : public DiaryEditorTest, public ::testing::WithParamInterface<std::tuple<DayButtonCase, int>> {};
 
 TEST_P(DayButtonTest, DayButtonsAskBeforeLeavingChangesAndLoadTheNewDay) {
     const auto& [c, answer] = GetParam();
@@ -317,17 +317,17 @@ TEST_P(DayButtonTest, DayButtonsAskBeforeLeavingChangesAndLoadTheNewDay) {
     (*dialog)->TypeText(TextField, "Ungesichert");
     QueueMessageBoxAnswer(answer);
     click(*dialog, c.button);
-    EXPECT_EQ(shownTexts(), std::vector<std::string>(answer == platform::IDYES
-                                                         ? std::vector<std::string>{text(804), text(301)}
-                                                         : std::vector<std::string>{text(804)}));
+    EXPECT_EQ(shownTexts(),
+              std::vector<std::string>(answer == platform::IDYES ? std::vector<std::string>{text(804), text(301)}
+                                                                 : std::vector<std::string>{text(804)}));
     EXPECT_EQ(ShownMessageBoxes()[0].caption, QueryCaption);
     EXPECT_EQ(ShownMessageBoxes()[0].flags & platform::MB_YESNO, unsigned(platform::MB_YESNO));
     EXPECT_EQ(CurrentDay.day, c.next.day);
     EXPECT_EQ(CurrentDay.month, c.next.month);
     EXPECT_EQ(CurrentDay.year, c.next.year);
     EXPECT_EQ((*dialog)->GetDlgItemText(TextField), "Der neue Tag\r\n");
-    EXPECT_EQ(storedTextOf(c.start), answer == platform::IDYES ? std::optional<std::string>("Ungesichert\r\n")
-                                                               : std::nullopt);
+    EXPECT_EQ(storedTextOf(c.start),
+              answer == platform::IDYES ? std::optional<std::string>("Ungesichert\r\n") : std::nullopt);
     // The new day's text is unchanged: moving on asks nothing.
     platform::testing::Reset();
     click(*dialog, PreviousDayButton);
@@ -399,7 +399,9 @@ INSTANTIATE_TEST_SUITE_P(Ways, ClosingTest,
                                             ::testing::Values(platform::IDYES, platform::IDNO)),
                          [](const ::testing::TestParamInfo<std::tuple<int, int>>& info) {
                              const int way = std::get<0>(info.param);
-                             std::string name = way == CloseButton ? "BackButton" : way == platform::IDCANCEL ? "Escape" : "CloseBox";
+                             std::string name = way == CloseButton          ? "BackButton"
+                                                : way == platform::IDCANCEL ? "Escape"
+                                                                            : "CloseBox";
                              return name + answerName(std::get<1>(info.param));
                          });
 
@@ -735,10 +737,11 @@ TEST_F(DiaryEditorTest, PaintDrawsTheFrameTheBandAndTheDate) {
 
 TEST_F(DiaryEditorTest, KeyHelpCoversTheTextAndDisablesEverythingUntilItEnds) {
     const int disabled[] = {
-        BoldBox, ItalicBox, UnderlineBox, EndButton, StartButton, SaveButton, DeleteButton, NextDayButton,
-        PreviousDayButton, PrintButton, FaceList, SizeList, ChooseDayButton, JoinButton, TodayButton, ImportButton,
-        StoreFontButton, HelpButton, TextField, SearchButton, SearchOnwardButton, CopyButton, InsertButton,
-        DeleteSelectionButton, UndoButton, SearchField};
+        BoldBox,         ItalicBox,     UnderlineBox,       EndButton,    StartButton,     SaveButton,
+        DeleteButton,    NextDayButton, PreviousDayButton,  PrintButton,  FaceList,        SizeList,
+        ChooseDayButton, JoinButton,    TodayButton,        ImportButton, StoreFontButton, HelpButton,
+        TextField,       SearchButton,  SearchOnwardButton, CopyButton,   InsertButton,    DeleteSelectionButton,
+        UndoButton,      SearchField};
     auto dialog = open();
     (*dialog)->TypeText(TextField, "Text");
     click(*dialog, KeyHelpButton);

@@ -13,11 +13,11 @@
 #include "platform/Ansi.h"
 #include "points/PointsMonthFiles.h"
 #include "printing/PrintJob.h"
-#include "storage/Calendar.h"
-#include "shell/MainWindow.h"
 #include "resources/controls/AddressSearchControls.h"
 #include "resources/controls/EntryListControls.h"
 #include "resources/controls/SearchTextControls.h"
+#include "shell/MainWindow.h"
+#include "storage/Calendar.h"
 
 using platform::ansi;
 using platform::testing::OpenDialog;
@@ -34,10 +34,10 @@ TEST(FormatTwoDecimals, WritesTwoDecimalsCuttingFurtherOnes) {
         const char* text;
     };
     const Case cases[] = {
-        {4.5, "4.50"},       {0.05, "0.05"},     {0, "0.00"},           {123.456, "123.45"}, {176.2857, "176.28"},
-        {5.4, "5.40"},       {54, "54.00"},      {1, "1.00"},           {0.456, "0.46"},     {0.099, "0.10"}, {0.0949, "0.09"},
-        {9.999, "10.00"},    {22.5, "22.50"},    {1234.5678, "1234.56"}, {99999.5, "99999.50"},
-        {123456789, "123456790.00"},
+        {4.5, "4.50"},        {0.05, "0.05"},         {0, "0.00"},           {123.456, "123.45"},
+        {176.2857, "176.28"}, {5.4, "5.40"},          {54, "54.00"},         {1, "1.00"},
+        {0.456, "0.46"},      {0.099, "0.10"},        {0.0949, "0.09"},      {9.999, "10.00"},
+        {22.5, "22.50"},      {1234.5678, "1234.56"}, {99999.5, "99999.50"}, {123456789, "123456790.00"},
     };
     for (const auto& c : cases) {
         std::string text = "Mittel: ";
@@ -86,7 +86,9 @@ protected:
     void writeThreeDiaryEntries() {
         writeDiary(16, 12, 2026, "Heute war ein guter Tag.\r\nZweite Zeile\r\n");
         writeDiary(5, 3, 1994, "Alter Eintrag\r\n");
-        writeDiary(2, 1, 2026, "WELT und Gr\xFC\xDF" "e\r\n");
+        writeDiary(2, 1, 2026,
+                   "WELT und Gr\xFC\xDF"
+                   "e\r\n");
     }
     std::unique_ptr<OpenDialog> openList(int16_t kind) {
         CurrentPrintKind = kind;
@@ -106,7 +108,8 @@ TEST_F(EntryListTest, DiaryLinesComeInDateOrderWithCountPreviewAndSummary) {
     EXPECT_EQ(dialog.GetCaption(), ansi("Liste aller Tagebuch-Einträge..."));
     const std::vector<std::string> expected = {
         "1994/03/05\tSamstag\t13\tAlter Eintrag  ",
-        "2026/01/02\tFreitag\t14\tWELT und Gr\xFC\xDF" "e  ",
+        "2026/01/02\tFreitag\t14\tWELT und Gr\xFC\xDF"
+        "e  ",
         "2026/12/16\tMittwoch\t36\tHeute war ein guter Tag.  Zweite Zeile  ",
         "2026/12/20\tSonntag\t250\t" + std::string(95, 'x'),
     };
@@ -163,13 +166,15 @@ TEST_F(EntryListTest, PreviewShowsTheSelectedTextAndLocksTheListUntilHidden) {
     EXPECT_EQ(CurrentDay.day, 16);
     EXPECT_EQ(CurrentDay.month, 12);
     EXPECT_EQ(CurrentDay.year, 126);
-    for (int id : {EntryListBox, EditButton, PrintButton, HelpButton, BackButton, SearchButton}) EXPECT_FALSE(dialog.IsWindowEnabled(id)) << id;
+    for (int id : {EntryListBox, EditButton, PrintButton, HelpButton, BackButton, SearchButton})
+        EXPECT_FALSE(dialog.IsWindowEnabled(id)) << id;
     EXPECT_TRUE(dialog.IsWindowEnabled(PreviewButton));
 
     dialog.ClickButton(PreviewButton);
     EXPECT_FALSE(dialog.IsWindowVisible(PreviewField));
     EXPECT_EQ(dialog.GetDlgItemText(PreviewButton), "Anzeigen");
-    for (int id : {EntryListBox, EditButton, PrintButton, HelpButton, BackButton, SearchButton}) EXPECT_TRUE(dialog.IsWindowEnabled(id)) << id;
+    for (int id : {EntryListBox, EditButton, PrintButton, HelpButton, BackButton, SearchButton})
+        EXPECT_TRUE(dialog.IsWindowEnabled(id)) << id;
 
     // Closed with Esc while a preview is shown: the next opening starts without it.
     dialog.ClickButton(PreviewButton);
@@ -259,7 +264,7 @@ TEST_F(EntryListTest, PrintingUsesTheListPrintKindAndSetsTheListKindBack) {
     writeDiary(16, 12, 2026, "Text\r\n");
     writePoints(16, 12, 2026, {1, 2, 3, 4, 5, 6, 7, 8, 9, 9});
     for (auto [kind, printKind] : {std::pair<int16_t, int16_t>{PrintKind::DiaryEntry, PrintKind::DiaryList},
-                                       {PrintKind::PointsEntry, PrintKind::PointsList}}) {
+                                   {PrintKind::PointsEntry, PrintKind::PointsList}}) {
         ResetPrintJobLog();
         auto list = openList(kind);
         list->window().ClickButton(PrintButton);
@@ -290,7 +295,8 @@ TEST_F(EntryListTest, TextSearchListsMatchesIgnoringCaseOfAToZAndSelectsTheChose
     dialog.ClickButton(SearchButton);
     EXPECT_EQ(SearchText, "welt");
     const std::vector<std::string> expected = {
-        "2026/01/02,Freitag\twelt und gr\xFC\xDF" "e  ",
+        "2026/01/02,Freitag\twelt und gr\xFC\xDF"
+        "e  ",
         "2026/12/20,Sonntag\tdie welt  ist gro\xDF und gr\xDCn  ",
     };
     EXPECT_EQ(found, expected);
@@ -324,7 +330,8 @@ TEST_F(EntryListTest, SearchResultTextIsCutToFiftyCharactersWithLineBreaksAsBlan
     CurrentPrintKind = PrintKind::DiaryTextSearch;
     OpenDialog results("ADRWAHL", ADRWAHLMSGPROC, &list->window());
     ASSERT_FALSE(results.ended());
-    EXPECT_EQ(results->ListGetText(AddressSearchControl::MatchList, 0), "2026/12/16,Mittwoch\ta  b" + std::string(46, 'c'));
+    EXPECT_EQ(results->ListGetText(AddressSearchControl::MatchList, 0),
+              "2026/12/16,Mittwoch\ta  b" + std::string(46, 'c'));
     results->ClickButton(AddressSearchControl::BackButton);
     EXPECT_TRUE(results.ended());
     EXPECT_EQ(results.endCode(), 0);
@@ -364,7 +371,8 @@ TEST_F(EntryListTest, Screenshots) {
         OpenDialog results("ADRWAHL", ADRWAHLMSGPROC, &list->window());
         EXPECT_TRUE(results->RenderToPng(dir + "/adrwahl-diary.png"));
         ASSERT_EQ(results->ListGetCount(AddressSearchControl::MatchList), 1);
-        EXPECT_EQ(results->ListGetText(AddressSearchControl::MatchList, 0), "2026/12/16,Mittwoch\theute war ein guter tag.  zweite zeile  ");
+        EXPECT_EQ(results->ListGetText(AddressSearchControl::MatchList, 0),
+                  "2026/12/16,Mittwoch\theute war ein guter tag.  zweite zeile  ");
     }
     auto points = openList(PrintKind::PointsEntry);
     EXPECT_TRUE(points->window().RenderToPng(dir + "/tbliste-points.png"));

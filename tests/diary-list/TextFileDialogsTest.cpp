@@ -10,9 +10,9 @@
 #include "diary/TextFileDialogs.h"
 #include "platform/Ansi.h"
 #include "platform/DosDirectory.h"
-#include "shell/MainWindow.h"
 #include "resources/controls/FileDialogControls.h"
 #include "resources/controls/SearchTextControls.h"
+#include "shell/MainWindow.h"
 
 using platform::testing::OpenDialog;
 using platform::testing::ShownMessageBoxes;
@@ -59,7 +59,8 @@ protected:
     static std::vector<std::string> entries(platform::Window& dialog, int id, bool combo) {
         std::vector<std::string> result;
         int count = combo ? dialog.ComboGetCount(id) : dialog.ListGetCount(id);
-        for (int i = 0; i < count; ++i) result.push_back(combo ? dialog.ComboGetText(id, i) : dialog.ListGetText(id, i));
+        for (int i = 0; i < count; ++i)
+            result.push_back(combo ? dialog.ComboGetText(id, i) : dialog.ListGetText(id, i));
         return result;
     }
     static int indexOf(platform::Window& dialog, int id, bool combo, const std::string& text) {
@@ -103,7 +104,8 @@ TEST_P(ChosenPathTest, ChosenPathsFollowTheDirectoriesAndDrivesEntered) {
     const ChosenPath& c = GetParam();
     OpenDialog dialog("DATWAHL", DATWAHLMSGPROC, &DiaryMainWindow());
     for (const auto& [id, entry] : c.doubleClicks) {
-        if (id == FileCombo) dialog->ComboSelectAsUser(FileCombo, indexOf(dialog.window(), FileCombo, true, entry), true);
+        if (id == FileCombo)
+            dialog->ComboSelectAsUser(FileCombo, indexOf(dialog.window(), FileCombo, true, entry), true);
         else dialog->ListSelectAsUser(DirectoryList, indexOf(dialog.window(), DirectoryList, false, entry), true);
     }
     choose(dialog, c.file);
@@ -121,17 +123,31 @@ INSTANTIATE_TEST_SUITE_P(
     Rows, ChosenPathTest,
     ::testing::Values(
         ChosenPath{"Root", {}, "README.TXT", "\\README.TXT", Home / "readme.txt"},
-        ChosenPath{"FileListDirectory", {{FileCombo, "[SUB]"}}, "NOTE.TXT", "\\SUB\\NOTE.TXT", Home / "Sub" / "Note.txt"},
-        ChosenPath{"TwoLevels", {{FileCombo, "[SUB]"}, {FileCombo, "[DEEPER]"}}, "DEEP.TXT", "\\SUB\\DEEPER\\DEEP.TXT",
+        ChosenPath{
+            "FileListDirectory", {{FileCombo, "[SUB]"}}, "NOTE.TXT", "\\SUB\\NOTE.TXT", Home / "Sub" / "Note.txt"},
+        ChosenPath{"TwoLevels",
+                   {{FileCombo, "[SUB]"}, {FileCombo, "[DEEPER]"}},
+                   "DEEP.TXT",
+                   "\\SUB\\DEEPER\\DEEP.TXT",
                    Home / "Sub" / "Deeper" / "deep.txt"},
-        ChosenPath{"UpAgain", {{FileCombo, "[SUB]"}, {FileCombo, "[..]"}}, "README.TXT", "\\SUB\\..\\README.TXT",
+        ChosenPath{"UpAgain",
+                   {{FileCombo, "[SUB]"}, {FileCombo, "[..]"}},
+                   "README.TXT",
+                   "\\SUB\\..\\README.TXT",
                    Home / "readme.txt"},
-        ChosenPath{"DirectoryList", {{DirectoryList, "[SUB]"}}, "NOTE.TXT", "\\SUB\\NOTE.TXT", Home / "Sub" / "Note.txt"},
+        ChosenPath{
+            "DirectoryList", {{DirectoryList, "[SUB]"}}, "NOTE.TXT", "\\SUB\\NOTE.TXT", Home / "Sub" / "Note.txt"},
         ChosenPath{"Drive", {{DirectoryList, "[-a-]"}}, "FLOP.TXT", "A:\\FLOP.TXT", Floppy / "flop.txt"},
-        ChosenPath{"DriveThenItsDirectory", {{DirectoryList, "[-a-]"}, {DirectoryList, "[DISK1]"}}, "X.TXT", "A:\\DISK1\\X.TXT",
+        ChosenPath{"DriveThenItsDirectory",
+                   {{DirectoryList, "[-a-]"}, {DirectoryList, "[DISK1]"}},
+                   "X.TXT",
+                   "A:\\DISK1\\X.TXT",
                    Floppy / "disk1" / "x.txt"},
-        ChosenPath{"DriveAndBack", {{DirectoryList, "[-a-]"}, {DirectoryList, "[-c-]"}, {DirectoryList, "[SUB]"}}, "NOTE.TXT",
-                   "C:\\SUB\\NOTE.TXT", Home / "Sub" / "Note.txt"}),
+        ChosenPath{"DriveAndBack",
+                   {{DirectoryList, "[-a-]"}, {DirectoryList, "[-c-]"}, {DirectoryList, "[SUB]"}},
+                   "NOTE.TXT",
+                   "C:\\SUB\\NOTE.TXT",
+                   Home / "Sub" / "Note.txt"}),
     [](const ::testing::TestParamInfo<ChosenPath>& info) { return info.param.name; });
 
 TEST_F(FileDialogTest, EnteringShowsTheDirectoryItsParentEntryAndSelectsTheFirstEntry) {
@@ -214,9 +230,14 @@ TEST_P(SearchTextTest, ReturnsTheTextWithSmallLettersAToZCutTo19Characters) {
 
 INSTANTIATE_TEST_SUITE_P(Rows, SearchTextTest,
                          ::testing::Values(SearchCase{"Word", "Tag", "tag", 1},
-                                           SearchCase{"UmlautsKeepTheirCase", "\xC4rger \xDC" "BER ALLES",
-                                                      "\xC4rger \xDC" "ber alles", 1},
-                                           SearchCase{"LongTextIsCut", "ABCDEFGHIJKLMNOPQRSTUV", "abcdefghijklmnopqrs", 1},
+                                           SearchCase{"UmlautsKeepTheirCase",
+                                                      "\xC4rger \xDC"
+                                                      "BER ALLES",
+                                                      "\xC4rger \xDC"
+                                                      "ber alles",
+                                                      1},
+                                           SearchCase{"LongTextIsCut", "ABCDEFGHIJKLMNOPQRSTUV", "abcdefghijklmnopqrs",
+                                                      1},
                                            SearchCase{"Empty", "", "", 0}),
                          [](const ::testing::TestParamInfo<SearchCase>& info) { return info.param.name; });
 

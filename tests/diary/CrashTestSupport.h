@@ -36,8 +36,7 @@ inline ChildEnd runKilledAtStep(const std::function<void()>& change, int killAt)
 inline void runKilledAfter(const std::function<void()>& change, int delayMicroseconds) {
     const pid_t child = ::fork();
     if (child == 0) {
-        for (;;)
-            change();
+        for (;;) change();
     }
     ::usleep(useconds_t(delayMicroseconds));
     ::kill(child, SIGKILL);

@@ -41,8 +41,7 @@ const Change Changes[] = {
 };
 
 Bytes oldContent() {
-    return freshlyStoredEntry(3, "drei\r\n") + freshlyStoredEntry(5, Bytes(250, 'f')) +
-           freshlyStoredEntry(7, "sieben");
+    return freshlyStoredEntry(3, "drei\r\n") + freshlyStoredEntry(5, Bytes(250, 'f')) + freshlyStoredEntry(7, "sieben");
 }
 
 // A kill at every step of each change leaves the old or the new content; once the change runs to its end,

@@ -76,8 +76,7 @@ void checkPointsReaders() {
     require(readResult == 0 || readResult == -1, "points read result");
     std::vector<PointsListEntry> entries;
     scanPointsMonth(PointsFileName, entries);
-    for (const auto& entry : entries)
-        require(entry.day >= 1 && entry.day <= 31, "points day");
+    for (const auto& entry : entries) require(entry.day >= 1 && entry.day <= 31, "points day");
 }
 
 // Deleting and saving over damaged content leaves a file of whole blocks whose last entry is the

@@ -14,7 +14,7 @@ namespace {
 using namespace monthfiletest;
 
 class DiaryMonthFiles : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         directory.enter();
         selectDay(5, 3, 1994);
@@ -36,8 +36,7 @@ class DiaryMonthFiles : public ::testing::Test {
 TEST_F(DiaryMonthFiles, ReadingADayWithoutFileOrEntryGivesMinusOneAndAnEmptyBuffer) {
     std::memset(DiaryTextBuffer, 'x', sizeof DiaryTextBuffer);
     EXPECT_EQ(readDiaryEntry(), -1);
-    EXPECT_TRUE(
-        std::all_of(std::begin(DiaryTextBuffer), std::end(DiaryTextBuffer), [](char c) { return c == 0; }));
+    EXPECT_TRUE(std::all_of(std::begin(DiaryTextBuffer), std::end(DiaryTextBuffer), [](char c) { return c == 0; }));
 
     writeFile("DI0394.DI", freshlyStoredEntry(6, "Anderer Tag\r\n"));
     std::memset(DiaryTextBuffer, 'x', sizeof DiaryTextBuffer);
@@ -53,13 +52,11 @@ TEST_F(DiaryMonthFiles, AppendingWritesMarkerDayAndPaddedTextAsThreePieces) {
 }
 
 TEST_F(DiaryMonthFiles, EveryTextGetsAtLeastOneZeroOfPaddingAndIsNeverCut) {
-    const std::pair<int, int> lengthsAndBlocks[] = {{0, 1},   {2, 1},   {94, 1}, {95, 2},
-                                                    {194, 2}, {195, 3}, {200, 3}};
+    const std::pair<int, int> lengthsAndBlocks[] = {{0, 1}, {2, 1}, {94, 1}, {95, 2}, {194, 2}, {195, 3}, {200, 3}};
     for (auto [length, blocks] : lengthsAndBlocks) {
         std::filesystem::remove("DI0394.DI");
         Bytes text(length, 'a');
-        for (int i = 1; i < length; i += 17)
-            text[i] = '\n';
+        for (int i = 1; i < length; i += 17) text[i] = '\n';
         ASSERT_EQ(appendDiaryEntry(PutDiaryText(text)), 0);
         EXPECT_EQ(readFile("DI0394.DI"), freshlyStoredEntry(5, text)) << "length " << length;
         EXPECT_EQ(readFile("DI0394.DI").size(), size_t(200 * blocks)) << "length " << length;
@@ -73,8 +70,8 @@ TEST_F(DiaryMonthFiles, SavingMovesTheDaysNewTextToTheEndAndRewritesTheOthersAsB
     ASSERT_EQ(saveText(5, "alt\r\n"), 0);
     ASSERT_EQ(saveText(7, longText), 0);
     // Days without an entry are added at the end; what was there stays byte for byte.
-    EXPECT_EQ(readFile("DI0394.DI"), freshlyStoredEntry(3, "drei\r\n") + freshlyStoredEntry(5, "alt\r\n") +
-                                         freshlyStoredEntry(7, longText));
+    EXPECT_EQ(readFile("DI0394.DI"),
+              freshlyStoredEntry(3, "drei\r\n") + freshlyStoredEntry(5, "alt\r\n") + freshlyStoredEntry(7, longText));
 
     ASSERT_EQ(saveText(5, "neu\r\n"), 0);
     EXPECT_EQ(readFile("DI0394.DI"),
@@ -125,8 +122,7 @@ TEST_F(DiaryMonthFiles, YearsAfter1999UseTheirOwnFile) {
 TEST_F(DiaryMonthFiles, TextsLongerThanHalfTheBufferAreStoredWhole) {
     // Encoding such a text in place would need more than the buffer; it is stored block by block.
     Bytes text;
-    while (text.size() < 12000)
-        text += "Eine lange Zeile, wie sie ein Import bringt.\r\n";
+    while (text.size() < 12000) text += "Eine lange Zeile, wie sie ein Import bringt.\r\n";
     ASSERT_EQ(saveText(5, text), 0);
     EXPECT_EQ(readFile("DI0394.DI"), freshlyStoredEntry(5, text));
     EXPECT_EQ(textOfDay(5), text);
@@ -191,8 +187,8 @@ TEST_F(DiaryMonthScans, DamagedEntriesAndNamesAreLeftOut) {
     Bytes headless = rewrittenEntry(4, "ohne Kopf").substr(0, 200);
     headless[0] = 0; // tag 0 still, but the marker's first character is gone
     headless[1] = char(uint8_t('#' + TagOffsetTable[0]));
-    writeFile("DI0394.DI", freshlyStoredEntry(0, "Tag null") + freshlyStoredEntry(40, "Tag vierzig") +
-                               headless + freshlyStoredEntry(31, "gut") + "kurz");
+    writeFile("DI0394.DI", freshlyStoredEntry(0, "Tag null") + freshlyStoredEntry(40, "Tag vierzig") + headless +
+                               freshlyStoredEntry(31, "gut") + "kurz");
     writeFile("DI1394.DI", freshlyStoredEntry(1, "Monat 13"));
     writeFile("DI0094.DI", freshlyStoredEntry(1, "Monat 0"));
     writeFile("DI02126.DI", freshlyStoredEntry(29, "2026"));
@@ -210,8 +206,7 @@ TEST_F(DiaryMonthScans, DamagedEntriesAndNamesAreLeftOut) {
 
     int16_t marks[13][32] = {};
     int16_t count = 0;
-    for (const char* name : {"DI0394.DI", "DI1394.DI", "DI0094.DI", "DI02126.DI"})
-        scanDiaryMonth(name, marks, count);
+    for (const char* name : {"DI0394.DI", "DI1394.DI", "DI0094.DI", "DI02126.DI"}) scanDiaryMonth(name, marks, count);
     EXPECT_EQ(count, 2);
     EXPECT_EQ(marks[3][31], 1);
     EXPECT_EQ(marks[2][29], 1);
@@ -225,8 +220,7 @@ TEST_F(DiaryMonthScans, YearScanCountsAnEntryOnceAndMarksItsDay) {
     EXPECT_EQ(count, 2);
     int marked = 0;
     for (auto& month : marks)
-        for (int16_t mark : month)
-            marked += mark;
+        for (int16_t mark : month) marked += mark;
     EXPECT_EQ(marked, 2);
     EXPECT_EQ(marks[6][1], 1);
     EXPECT_EQ(marks[6][30], 1);
@@ -239,8 +233,7 @@ TEST_F(DiaryMonthScans, EveryEntryIsVisitedWithTheTextThatReadingTheDayGives) {
     std::map<int, Bytes> visited;
     ASSERT_EQ(forEachDiaryEntry("DI0394.DI",
                                 [&](int day, std::string_view text) {
-                                    EXPECT_TRUE(visited.emplace(day, Bytes(text)).second)
-                                        << "day " << day << " twice";
+                                    EXPECT_TRUE(visited.emplace(day, Bytes(text)).second) << "day " << day << " twice";
                                 }),
               0);
     EXPECT_EQ(visited.size(), 5u) << "3, 5, 7 (a head inside the text of 9), 9 and the cut-off 11";

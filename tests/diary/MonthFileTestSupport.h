@@ -7,8 +7,8 @@
 #include <iterator>
 #include <string>
 
-#include "storage/RecordCodec.h"
 #include "storage/Calendar.h"
+#include "storage/RecordCodec.h"
 
 namespace monthfiletest {
 
@@ -45,8 +45,7 @@ inline Bytes freshlyStoredEntry(int day, const Bytes& text) {
 inline Bytes rewrittenEntry(int day, const Bytes& text) {
     const Bytes plain = plainEntry(day, text);
     Bytes stored;
-    for (size_t block = 0; block < plain.size(); block += 100)
-        stored += storedPiece(plain.substr(block, 100));
+    for (size_t block = 0; block < plain.size(); block += 100) stored += storedPiece(plain.substr(block, 100));
     return stored;
 }
 
@@ -59,9 +58,7 @@ inline void writeFile(const std::string& name, const Bytes& content) {
     std::ofstream(name, std::ios::binary | std::ios::trunc) << content;
 }
 
-inline bool fileExists(const std::string& name) {
-    return std::filesystem::exists(name);
-}
+inline bool fileExists(const std::string& name) { return std::filesystem::exists(name); }
 
 inline void selectDay(int day, int month, int fullYear) {
     CurrentDay = {int16_t(day), int16_t(month), int16_t(fullYear - 1900)};

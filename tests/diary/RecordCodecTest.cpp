@@ -26,16 +26,15 @@ TEST(TagOffsetTable, IsSpreadOutAndNotTrivial) {
 TEST(RecordCodec, EncodesEveryByteAsItsTagAndTheShiftedValue) {
     // 'A' under tag 0, 255 under tag 1: each wraps modulo 256 where the sum exceeds 255.
     Buffer stored = encoded({'A', 255, 0});
-    EXPECT_EQ(stored, (Buffer{0, uint8_t('A' + TagOffsetTable[0]), 1, uint8_t(255 + TagOffsetTable[1]), 2,
-                              TagOffsetTable[2]}));
+    EXPECT_EQ(stored,
+              (Buffer{0, uint8_t('A' + TagOffsetTable[0]), 1, uint8_t(255 + TagOffsetTable[1]), 2, TagOffsetTable[2]}));
 }
 
 TEST(RecordCodec, TagsRunFromZeroToNineteenAndRestartWithEveryPiece) {
     Buffer plain(45);
     std::iota(plain.begin(), plain.end(), uint8_t(0));
     Buffer stored = encoded(plain);
-    for (size_t i = 0; i < 45; ++i)
-        EXPECT_EQ(stored[2 * i], i % 20) << "pair " << i;
+    for (size_t i = 0; i < 45; ++i) EXPECT_EQ(stored[2 * i], i % 20) << "pair " << i;
     EXPECT_EQ(encoded({7})[0], 0);
 }
 
@@ -48,11 +47,9 @@ TEST(RecordCodec, EncodingNothingLeavesTheBufferAlone) {
 TEST(RecordCodec, EveryByteValueUnderEveryTagComesBackFollowedByZeros) {
     // 256 x 20 + 1 bytes: every value meets every tag, since 256 and 20 share no cycle of 20.
     Buffer plain(256 * 20 + 1);
-    for (size_t i = 0; i < plain.size(); ++i)
-        plain[i] = uint8_t(i * 7 + i / 20);
+    for (size_t i = 0; i < plain.size(); ++i) plain[i] = uint8_t(i * 7 + i / 20);
     std::set<std::pair<int, int>> combinations;
-    for (size_t i = 0; i < plain.size(); ++i)
-        combinations.insert({int(i % 20), plain[i]});
+    for (size_t i = 0; i < plain.size(); ++i) combinations.insert({int(i % 20), plain[i]});
     ASSERT_EQ(combinations.size(), 256u * 20u);
 
     Buffer buffer = encoded(plain);

@@ -16,7 +16,7 @@ namespace fs = std::filesystem;
 namespace {
 
 class DriveTableTest : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         root = temporary.path();
         fs::create_directories(root / "floppy");
@@ -74,8 +74,7 @@ TEST_F(DriveTableTest, DosPathsBecomeHostPathsInsideTheirDrive) {
         {"\\FILE", std::nullopt},
         {"", std::nullopt},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(hostPath(c.dos, table), c.host) << c.dos;
+    for (const auto& c : cases) EXPECT_EQ(hostPath(c.dos, table), c.host) << c.dos;
 }
 
 TEST_F(DriveTableTest, ExistingNamesAreFoundWhateverTheirCase) {
@@ -112,8 +111,7 @@ TEST_F(DriveTableTest, DirectoryListingShowsDosNamesAndAttributes) {
 
     auto entries = listDosDirectory(disk.string());
     std::vector<std::tuple<std::string, std::string, int, std::uint64_t>> seen;
-    for (const auto& e : entries)
-        seen.emplace_back(e.name, e.hostName, e.attributes, e.size);
+    for (const auto& e : entries) seen.emplace_back(e.name, e.hostName, e.attributes, e.size);
     const std::vector<std::tuple<std::string, std::string, int, std::uint64_t>> expected = {
         {".VERSTECKT", ".versteckt", AttributeArchive | AttributeHidden, 0},
         {"LIES.TXT", "Lies.txt", AttributeArchive, 5},
@@ -131,8 +129,7 @@ TEST_F(DriveTableTest, DirectoryListingShowsDosNamesAndAttributes) {
 }
 
 TEST_F(DriveTableTest, LabelAndSpaceComeFromTheTableInTheWindowsDirectory) {
-    std::ofstream(root / "DRIVES.INI")
-        << "[Drives]\nA=" << (root / "floppy").string() << "\n[Labels]\nA=TAGEBUCH2\n";
+    std::ofstream(root / "DRIVES.INI") << "[Drives]\nA=" << (root / "floppy").string() << "\n[Labels]\nA=TAGEBUCH2\n";
     ::setenv("LORIMAK_WINDOWS_DIR", root.c_str(), 1);
     EXPECT_EQ(volumeLabel('A'), "TAGEBUCH2");
     EXPECT_FALSE(volumeLabel('C'));

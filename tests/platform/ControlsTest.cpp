@@ -16,7 +16,13 @@ namespace {
 using K = ControlKind;
 
 const DialogTemplate ControlsTemplate = {
-    "CONTROLS", "Controls", 0, 0, 200, 160, Caption | SystemMenu | ModalFrame,
+    "CONTROLS",
+    "Controls",
+    0,
+    0,
+    200,
+    160,
+    Caption | SystemMenu | ModalFrame,
     {
         {10, K::ListBox, "", 5, 5, 90, 60, Sorted | UseTabStops | Notify | VScroll},
         {20, K::Edit, "", 100, 5, 95, 60, MultiLine | WordWrap | VScroll | Border},

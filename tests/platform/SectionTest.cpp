@@ -38,7 +38,10 @@ std::vector<unsigned char> elfFile(const std::vector<Section>& sections, size_t 
     size_t table = 64 + names.size();
     size_t count = sections.size() + 2;
     std::vector<unsigned char> file(std::max(size, table + count * 64));
-    std::memcpy(file.data(), "\x7f" "ELF\x02\x01\x01", 7);
+    std::memcpy(file.data(),
+                "\x7f"
+                "ELF\x02\x01\x01",
+                7);
     put(file, 0x28, table, 8);
     put(file, 0x3A, 64, 2);
     put(file, 0x3C, count, 2);

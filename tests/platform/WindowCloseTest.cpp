@@ -50,7 +50,7 @@ intptr_t closingProc(Window& window, const Message& message) {
 }
 
 class WindowCloseTest : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         RegisterDialogTemplates(std::span(&ClosingTemplate, 1));
         platform::testing::Reset();
@@ -68,9 +68,7 @@ struct DialogCloseCase {
     int endCode;
 };
 
-void PrintTo(const DialogCloseCase& row, std::ostream* out) {
-    *out << row.name;
-}
+void PrintTo(const DialogCloseCase& row, std::ostream* out) { *out << row.name; }
 
 class DialogCloseTest : public WindowCloseTest, public ::testing::WithParamInterface<DialogCloseCase> {};
 
@@ -91,9 +89,8 @@ TEST_P(DialogCloseTest, CloseBoxCancelsUnlessTheProcedureHandlesClose) {
 
 INSTANTIATE_TEST_SUITE_P(
     Procedures, DialogCloseTest,
-    ::testing::Values(
-        DialogCloseCase{"IgnoringCloseEndsThroughItsCancelHandling", false, {IDCANCEL}, true, IDCANCEL},
-        DialogCloseCase{"HandlingCloseItselfKeepsTheDialogOpen", true, {}, false, 0}),
+    ::testing::Values(DialogCloseCase{"IgnoringCloseEndsThroughItsCancelHandling", false, {IDCANCEL}, true, IDCANCEL},
+                      DialogCloseCase{"HandlingCloseItselfKeepsTheDialogOpen", true, {}, false, 0}),
     [](const ::testing::TestParamInfo<DialogCloseCase>& info) { return info.param.name; });
 
 TEST_F(WindowCloseTest, TheMainWindowOnlyHearsTheCloseRequest) {

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
+#include "TempDir.h"
 #include "diary/CrashTestSupport.h"
 #include "diary/MonthFileTestSupport.h"
-#include "TempDir.h"
 #include "points/PointsMonthFiles.h"
 
 namespace {
@@ -15,8 +15,7 @@ using Scores = int8_t[CategoryCount];
 
 Bytes storedRecord(int day, std::initializer_list<int> values) {
     Bytes plain(1, char(day));
-    for (int value : values)
-        plain += char(value);
+    for (int value : values) plain += char(value);
     return storedPiece(plain);
 }
 
@@ -25,7 +24,7 @@ bool currentScoresAre(std::initializer_list<int> values) {
 }
 
 class PointsMonthFiles : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         directory.enter();
         selectDay(5, 3, 1994);
@@ -61,8 +60,8 @@ TEST_F(PointsMonthFiles, SavingStoresOneRecordOfTheDayAtTheEndWithTagsZeroToTen)
     selectDay(5, 3, 1994);
     ASSERT_EQ(savePointsEntry(second), 0);
 
-    EXPECT_EQ(readFile("DI0394.PS"), storedRecord(6, {5, 7, 3, 9, 1, 4, 6, 8, 2, 5}) +
-                                         storedRecord(5, {1, 2, 3, 4, 5, 6, 7, 8, 9, 9}));
+    EXPECT_EQ(readFile("DI0394.PS"),
+              storedRecord(6, {5, 7, 3, 9, 1, 4, 6, 8, 2, 5}) + storedRecord(5, {1, 2, 3, 4, 5, 6, 7, 8, 9, 9}));
     EXPECT_FALSE(fileExists("DI0394.SI"));
     std::fill(std::begin(CurrentPointsEntry), std::end(CurrentPointsEntry), int8_t(0));
     EXPECT_EQ(readPointsEntry(), 0);
@@ -71,8 +70,8 @@ TEST_F(PointsMonthFiles, SavingStoresOneRecordOfTheDayAtTheEndWithTagsZeroToTen)
     // The dialog may hand over CurrentPointsEntry itself.
     CurrentPointsEntry[0] = 4;
     ASSERT_EQ(savePointsEntry(CurrentPointsEntry), 0);
-    EXPECT_EQ(readFile("DI0394.PS"), storedRecord(6, {5, 7, 3, 9, 1, 4, 6, 8, 2, 5}) +
-                                         storedRecord(5, {4, 2, 3, 4, 5, 6, 7, 8, 9, 9}));
+    EXPECT_EQ(readFile("DI0394.PS"),
+              storedRecord(6, {5, 7, 3, 9, 1, 4, 6, 8, 2, 5}) + storedRecord(5, {4, 2, 3, 4, 5, 6, 7, 8, 9, 9}));
 }
 
 TEST_F(PointsMonthFiles, AppendingAddsTheCurrentScores) {

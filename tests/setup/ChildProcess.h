@@ -47,8 +47,7 @@ inline bool applyLimits(const ChildLimits& limits) {
         if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) return false;
     }
     if (limits.unprivileged && ::geteuid() == 0) {
-        if (::setgroups(0, nullptr) != 0 || ::setgid(UnprivilegedGroup) != 0 ||
-            ::setuid(UnprivilegedUser) != 0)
+        if (::setgroups(0, nullptr) != 0 || ::setgid(UnprivilegedGroup) != 0 || ::setuid(UnprivilegedUser) != 0)
             return false;
         if (::geteuid() == 0) return false;
     }
@@ -108,8 +107,7 @@ inline ChildResult runProgram(const std::vector<std::string>& arguments, const C
         ::close(pipeEnds[1]);
         if (!detail::applyLimits(limits)) ::_exit(126);
         std::vector<char*> argv;
-        for (const auto& argument : arguments)
-            argv.push_back(const_cast<char*>(argument.c_str()));
+        for (const auto& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
         argv.push_back(nullptr);
         ::execv(argv[0], argv.data());
         ::_exit(127);

@@ -14,9 +14,7 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-Bytes bytesOf(std::string_view text) {
-    return Bytes(text.begin(), text.end());
-}
+Bytes bytesOf(std::string_view text) { return Bytes(text.begin(), text.end()); }
 
 // The setup program's decoder over a whole compressed file, fed in blocks of `block` bytes.
 std::optional<Bytes> expandInMemory(const Bytes& file, std::size_t block = ExpansionBufferSize) {
@@ -53,8 +51,7 @@ void expectRoundTrip(const Bytes& data, const std::string& label) {
 Bytes randomBytes(std::mt19937& random, std::size_t size, int alphabet) {
     Bytes bytes(size);
     std::uniform_int_distribution<int> pick(0, alphabet - 1);
-    for (auto& b : bytes)
-        b = static_cast<std::uint8_t>('a' + pick(random) * 37 % 256);
+    for (auto& b : bytes) b = static_cast<std::uint8_t>('a' + pick(random) * 37 % 256);
     return bytes;
 }
 
@@ -68,8 +65,7 @@ Bytes packBits(const std::string& bits) {
 
 std::string leafBits(std::uint8_t value) {
     std::string bits = "1";
-    for (int k = 7; k >= 0; --k)
-        bits += ((value >> k) & 1) ? '1' : '0';
+    for (int k = 7; k >= 0; --k) bits += ((value >> k) & 1) ? '1' : '0';
     return bits;
 }
 
@@ -78,11 +74,9 @@ std::string leafBits(std::uint8_t value) {
 TEST(CompressedFile, VariedCorpusComesBackIdentical) {
     std::mt19937 random(7);
     Bytes all256(256);
-    for (int i = 0; i < 256; ++i)
-        all256[i] = std::uint8_t(i);
+    for (int i = 0; i < 256; ++i) all256[i] = std::uint8_t(i);
     Bytes binary = randomBytes(random, 70000, 256);
-    for (std::size_t i = 0; i < binary.size(); ++i)
-        binary[i] = std::uint8_t(random());
+    for (std::size_t i = 0; i < binary.size(); ++i) binary[i] = std::uint8_t(random());
     Bytes skewed; // code lengths far beyond the decoder's look-up table
     for (int value = 0; value < 40; ++value)
         skewed.insert(skewed.end(), std::size_t(1) << (value / 2), std::uint8_t(value));
@@ -103,8 +97,7 @@ TEST(CompressedFile, VariedCorpusComesBackIdentical) {
          }()},
         {"skewed", skewed},
     };
-    for (const auto& [label, data] : corpus)
-        expectRoundTrip(data, label);
+    for (const auto& [label, data] : corpus) expectRoundTrip(data, label);
 }
 
 // Small files are where the end rules bite: codes that end in the tree's byte, a last byte full of
@@ -171,8 +164,7 @@ TEST(CompressedFile, ExpandedNames) {
         {"C:\\INST\\#", 0, std::nullopt},
         {"C:\\INST\\##", 0, std::nullopt},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(expandedPath(c.stored, c.replacement), c.expanded) << c.stored;
+    for (const auto& c : cases) EXPECT_EQ(expandedPath(c.stored, c.replacement), c.expanded) << c.stored;
 }
 
 TEST(CompressedFile, DamagedTreesAreRecognised) {
@@ -184,16 +176,14 @@ TEST(CompressedFile, DamagedTreesAreRecognised) {
 
     // A chain of 257 leaves: more than the 256 byte values allow.
     std::string bits;
-    for (int i = 0; i < 256; ++i)
-        bits += "0" + leafBits(std::uint8_t(i));
+    for (int i = 0; i < 256; ++i) bits += "0" + leafBits(std::uint8_t(i));
     bits += leafBits(0);
     Bytes large = packBits(bits);
     EXPECT_EQ(readCodeTree(large.data(), large.size(), tree), TreeStatus::TooLarge);
 
     // The same chain with 256 leaves is whole; its codes follow the tree in the same byte.
     std::string bits256;
-    for (int i = 0; i < 255; ++i)
-        bits256 += "0" + leafBits(std::uint8_t(i));
+    for (int i = 0; i < 255; ++i) bits256 += "0" + leafBits(std::uint8_t(i));
     bits256 += leafBits(255);
     Bytes whole = packBits(bits256 + "1");
     ASSERT_EQ(readCodeTree(whole.data(), whole.size(), tree), TreeStatus::Complete);
@@ -259,7 +249,10 @@ INSTANTIATE_TEST_SUITE_P(Rows, StoredNames,
                                            StoredNameCase{"LowerCase", "kolibant.exe", "KOLIBANT.EX#", 'E'},
                                            StoredNameCase{"OneCharacter", "a", "#", 'A'},
                                            StoredNameCase{"EndsInTheMark", "NOTE#", "NOTE#", '#'},
-                                           StoredNameCase{"Umlaut", "b\xFC" "ro.txt", "B\xFCRO.TX#", 'T'}),
+                                           StoredNameCase{"Umlaut",
+                                                          "b\xFC"
+                                                          "ro.txt",
+                                                          "B\xFCRO.TX#", 'T'}),
                          [](const ::testing::TestParamInfo<StoredNameCase>& info) { return info.param.rowName; });
 
 TEST(CompressedFile, AnEmptyNameHasNoStoredName) { EXPECT_FALSE(pressling::storedNameFor("")); }

@@ -28,7 +28,7 @@ namespace {
 
 // What the installation window would have been told.
 class RecordingEvents : public InstallationEvents {
-  public:
+public:
     void showStatus(const std::string& text) override { statuses.push_back(text); }
     void showProgress(const std::string& percentage) override { percentages.push_back(percentage); }
     bool pumpMessages() override { return ++pumps <= pumpsBeforeCancel; }
@@ -54,7 +54,7 @@ void write(const fs::path& path, std::string_view content) {
 // A disk in A: (a host directory) and the home drive C:, through a drive table of a Windows
 // directory of the test's own.
 class CopyWalk : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         temporary.openToEveryone();
         root = temporary.path();
@@ -62,8 +62,7 @@ class CopyWalk : public ::testing::Test {
         home = root / "home";
         fs::create_directories(disk);
         fs::create_directories(home / "INST");
-        write(root / "windows" / "DRIVES.INI",
-              "[Drives]\nA=" + disk.string() + "\nC=" + home.string() + "\n");
+        write(root / "windows" / "DRIVES.INI", "[Drives]\nA=" + disk.string() + "\nC=" + home.string() + "\n");
         ::setenv("LORIMAK_WINDOWS_DIR", (root / "windows").c_str(), 1);
 
         resetInstallationState();
@@ -81,8 +80,8 @@ class CopyWalk : public ::testing::Test {
     // Stores `content` on the disk compressed, under the stored name of `name`.
     void writeCompressed(const fs::path& directory, const std::string& name, const std::string& content) {
         auto stored = pressling::storedNameFor(name);
-        auto packed = pressling::compress(std::vector<std::uint8_t>(content.begin(), content.end()),
-                                          stored->replacement);
+        auto packed =
+            pressling::compress(std::vector<std::uint8_t>(content.begin(), content.end()), stored->replacement);
         write(directory / stored->name, std::string(packed.begin(), packed.end()));
     }
 
@@ -97,8 +96,7 @@ class CopyWalk : public ::testing::Test {
     std::string runPassesReport() {
         bool done = runPasses();
         std::string report = done ? "done" : "aborted";
-        for (const auto& error : events.errors)
-            report += "\n" + platform::ansiToUtf8(error);
+        for (const auto& error : events.errors) report += "\n" + platform::ansiToUtf8(error);
         return report;
     }
 
@@ -107,16 +105,14 @@ class CopyWalk : public ::testing::Test {
     void handHomeToChildUser() {
         if (::geteuid() != 0) return;
         for (const auto& entry : fs::recursive_directory_iterator(home))
-            ::lchown(entry.path().c_str(), testing_support::UnprivilegedUser,
-                     testing_support::UnprivilegedGroup);
+            ::lchown(entry.path().c_str(), testing_support::UnprivilegedUser, testing_support::UnprivilegedGroup);
         ::chown(home.c_str(), testing_support::UnprivilegedUser, testing_support::UnprivilegedGroup);
     }
 
     std::vector<std::string> installedFiles() {
         std::vector<std::string> files;
         for (const auto& entry : fs::recursive_directory_iterator(home / "INST"))
-            if (entry.is_regular_file())
-                files.push_back(entry.path().lexically_relative(home / "INST").string());
+            if (entry.is_regular_file()) files.push_back(entry.path().lexically_relative(home / "INST").string());
         std::sort(files.begin(), files.end());
         return files;
     }
@@ -155,12 +151,10 @@ TEST_F(CopyWalk, FilesThatOnlyLookCompressedAreCopiedAsTheyAre) {
         {"KURZ.#", "\x08"},                                             // shorter than a header
         {"LEER.#", ""},
     };
-    for (const auto& [name, content] : files)
-        write(disk / name, content);
+    for (const auto& [name, content] : files) write(disk / name, content);
 
     ASSERT_TRUE(runPasses());
-    for (const auto& [name, content] : files)
-        EXPECT_EQ(contentOf(home / "INST" / name), content) << name;
+    for (const auto& [name, content] : files) EXPECT_EQ(contentOf(home / "INST" / name), content) << name;
     EXPECT_EQ(installedFiles().size(), files.size());
     EXPECT_TRUE(events.errors.empty());
 }
@@ -183,8 +177,7 @@ class DamagedFile : public CopyWalk, public ::testing::WithParamInterface<Damage
 
 std::string everyByteValue(int times) {
     std::string bytes;
-    for (int i = 0; i < times * 256; ++i)
-        bytes += char(i % 256);
+    for (int i = 0; i < times * 256; ++i) bytes += char(i % 256);
     return bytes;
 }
 
@@ -210,12 +203,10 @@ TEST_P(DamagedFile, StopsTheInstallationAndNamesTheFile) {
 INSTANTIATE_TEST_SUITE_P(
     CopyWalk, DamagedFile,
     ::testing::Values(
-        DamagedCase{
-            "TreeCutShort", "BAUM.TX#",
-            [] { return std::string(1, char(headerCheckByte(0, 'T'))) + "T" + std::string(1, '\0'); }},
-        DamagedCase{
-            "TreeOfTooManyLeaves", "VOLL.TX#",
-            [] { return std::string(1, char(headerCheckByte(0, 'T'))) + "T" + std::string(400, '\0'); }},
+        DamagedCase{"TreeCutShort", "BAUM.TX#",
+                    [] { return std::string(1, char(headerCheckByte(0, 'T'))) + "T" + std::string(1, '\0'); }},
+        DamagedCase{"TreeOfTooManyLeaves", "VOLL.TX#",
+                    [] { return std::string(1, char(headerCheckByte(0, 'T'))) + "T" + std::string(400, '\0'); }},
         // Every byte value four times: each code is 8 bits long, so the last byte of the file
         // completes one code at most and the end rule cannot make up for a wrong length.
         DamagedCase{"CodesCutShort", "KOLIBANT.EX#",
@@ -229,8 +220,8 @@ INSTANTIATE_TEST_SUITE_P(
                         std::string packed = packedWith(everyByteValue(4), 'T');
                         for (std::uint8_t n = 1; n < 8; ++n) {
                             packed[0] = char(headerCheckByte(n, 'T'));
-                            auto plain = reference::expand(
-                                std::vector<std::uint8_t>(packed.begin(), packed.end()), true);
+                            auto plain =
+                                reference::expand(std::vector<std::uint8_t>(packed.begin(), packed.end()), true);
                             if (plain && plain->bytes.size() % 8 != n) break;
                         }
                         return packed;
@@ -333,11 +324,9 @@ TEST_F(CopyWalk, DeepDirectoriesLandBelowALongInstallationDirectory) {
     InstallDir = "C:\\" + longName;
     ASSERT_TRUE(runPasses());
     EXPECT_EQ(contentOf(home / longName / "G.TXT"), "oben");
-    EXPECT_EQ(contentOf(home / longName / std::string(40, 'T') / std::string(40, 'U') / "..X" / "F.TXT"),
-              "tief");
+    EXPECT_EQ(contentOf(home / longName / std::string(40, 'T') / std::string(40, 'U') / "..X" / "F.TXT"), "tief");
     std::size_t filesBelowHome = 0;
-    for (const auto& entry : fs::recursive_directory_iterator(home))
-        filesBelowHome += entry.is_regular_file();
+    for (const auto& entry : fs::recursive_directory_iterator(home)) filesBelowHome += entry.is_regular_file();
     EXPECT_EQ(filesBelowHome, 2u);
 }
 
@@ -415,8 +404,7 @@ class Cancelling : public CopyWalk, public ::testing::WithParamInterface<CancelC
 std::string noise(std::size_t size) {
     std::mt19937 random(7);
     std::string bytes(size, '\0');
-    for (auto& byte : bytes)
-        byte = char(random());
+    for (auto& byte : bytes) byte = char(random());
     return bytes;
 }
 
@@ -424,10 +412,8 @@ std::string noise(std::size_t size) {
 
 TEST_P(Cancelling, StopsAfterTheCurrentBlock) {
     const auto& row = GetParam();
-    if (row.compressed)
-        writeCompressed(disk, "A.DAT", noise(3 * ExpansionBufferSize));
-    else
-        write(disk / "A.DAT", std::string(3 * PlainCopyBufferSize, 'a'));
+    if (row.compressed) writeCompressed(disk, "A.DAT", noise(3 * ExpansionBufferSize));
+    else write(disk / "A.DAT", std::string(3 * PlainCopyBufferSize, 'a'));
     write(disk / "B.DAT", "b");
 
     CopyContext context{events, driveTableMapper()};
@@ -473,10 +459,8 @@ class FullDisk : public CopyWalk, public ::testing::WithParamInterface<FullDiskC
 
 TEST_P(FullDisk, WriteFailureStopsTheInstallation) {
     const std::string content = noise(100000);
-    if (GetParam().compressed)
-        writeCompressed(disk, "GROSS.DAT", content);
-    else
-        write(disk / "GROSS.DAT", content);
+    if (GetParam().compressed) writeCompressed(disk, "GROSS.DAT", content);
+    else write(disk / "GROSS.DAT", content);
     write(disk / "KLEIN.TXT", "klein");
 
     ChildLimits limits;
@@ -518,8 +502,7 @@ TEST_F(CopyWalk, ReadOnlyDiskInstallsCompletelyForAnOrdinaryUser) {
     ::chmod(disk.c_str(), 0755);
     ::chmod((disk / "HILFE").c_str(), 0755);
     EXPECT_EQ(result.output, "done");
-    EXPECT_EQ(installedFiles(),
-              (std::vector<std::string>{"HILFE/KOLIBANT.HLP", "KOLIBANT.EXE", "LIESMICH.TXT"}));
+    EXPECT_EQ(installedFiles(), (std::vector<std::string>{"HILFE/KOLIBANT.HLP", "KOLIBANT.EXE", "LIESMICH.TXT"}));
     EXPECT_EQ(contentOf(home / "INST" / "KOLIBANT.EXE"), "program");
     EXPECT_EQ(fs::status(home / "INST" / "LIESMICH.TXT").permissions(), fs::perms(0644));
     EXPECT_EQ(fs::status(home / "INST" / "KOLIBANT.EXE").permissions(), fs::perms(0755));
@@ -568,34 +551,28 @@ TEST_P(EntryThatCannotBeCopied, IsNamedAndTheInstallationFails) {
 INSTANTIATE_TEST_SUITE_P(
     CopyWalk, EntryThatCannotBeCopied,
     ::testing::Values(
-        LeftOutCase{
-            "FileNameOutsideWindows1252",
-            [](const fs::path& d) { write(d / "UNTER" / "Schnee\xE2\x98\x83.txt", "snow"); },
-            "Die Datei A:\\UNTER\\Schnee?.txt kann nicht kopiert werden, weil ihr Name Zeichen enthält, "
-            "die Setup nicht schreiben kann."},
-        LeftOutCase{
-            "DirectoryNameOutsideWindows1252",
-            [](const fs::path& d) { write(d / "\xD0\xA2\xD0\xB5\xD0\xBA\xD1\x81\xD1\x82" / "C.TXT", "c"); },
-            "Das Directory A:\\????? kann nicht kopiert werden, weil sein Name Zeichen enthält, die "
-            "Setup nicht schreiben kann."},
-        LeftOutCase{
-            "UnreadableDirectory",
-            [](const fs::path& d) {
-                write(d / "UNTER" / "GEHEIM" / "C.TXT", "c");
-                ::chmod((d / "UNTER" / "GEHEIM").c_str(), 0311);
-            },
-            "Das Directory A:\\UNTER\\GEHEIM kann nicht gelesen werden. Ursache: Zugriff verweigert."},
-        LeftOutCase{
-            "Pipe", [](const fs::path& d) { ::mkfifo((d / "UNTER" / "ROHR").c_str(), 0644); },
-            "Die Datei A:\\UNTER\\ROHR kann nicht kopiert werden, weil sie keine gewöhnliche Datei ist."},
-        LeftOutCase{
-            "LinkThatLeadsNowhere",
-            [](const fs::path& d) { fs::create_symlink(d / "fehlt", d / "UNTER" / "VERWEIS"); },
-            "Die Datei A:\\UNTER\\VERWEIS kann nicht kopiert werden, weil sie keine gewöhnliche Datei ist."},
-        LeftOutCase{
-            "LinkToADirectory",
-            [](const fs::path& d) { fs::create_directory_symlink(d, d / "UNTER" / "SCHLEIFE"); },
-            "Das Directory A:\\UNTER\\SCHLEIFE kann nicht kopiert werden, weil es nur ein Verweis ist."}),
+        LeftOutCase{"FileNameOutsideWindows1252",
+                    [](const fs::path& d) { write(d / "UNTER" / "Schnee\xE2\x98\x83.txt", "snow"); },
+                    "Die Datei A:\\UNTER\\Schnee?.txt kann nicht kopiert werden, weil ihr Name Zeichen enthält, "
+                    "die Setup nicht schreiben kann."},
+        LeftOutCase{"DirectoryNameOutsideWindows1252",
+                    [](const fs::path& d) { write(d / "\xD0\xA2\xD0\xB5\xD0\xBA\xD1\x81\xD1\x82" / "C.TXT", "c"); },
+                    "Das Directory A:\\????? kann nicht kopiert werden, weil sein Name Zeichen enthält, die "
+                    "Setup nicht schreiben kann."},
+        LeftOutCase{"UnreadableDirectory",
+                    [](const fs::path& d) {
+                        write(d / "UNTER" / "GEHEIM" / "C.TXT", "c");
+                        ::chmod((d / "UNTER" / "GEHEIM").c_str(), 0311);
+                    },
+                    "Das Directory A:\\UNTER\\GEHEIM kann nicht gelesen werden. Ursache: Zugriff verweigert."},
+        LeftOutCase{"Pipe", [](const fs::path& d) { ::mkfifo((d / "UNTER" / "ROHR").c_str(), 0644); },
+                    "Die Datei A:\\UNTER\\ROHR kann nicht kopiert werden, weil sie keine gewöhnliche Datei ist."},
+        LeftOutCase{"LinkThatLeadsNowhere",
+                    [](const fs::path& d) { fs::create_symlink(d / "fehlt", d / "UNTER" / "VERWEIS"); },
+                    "Die Datei A:\\UNTER\\VERWEIS kann nicht kopiert werden, weil sie keine gewöhnliche Datei ist."},
+        LeftOutCase{"LinkToADirectory",
+                    [](const fs::path& d) { fs::create_directory_symlink(d, d / "UNTER" / "SCHLEIFE"); },
+                    "Das Directory A:\\UNTER\\SCHLEIFE kann nicht kopiert werden, weil es nur ein Verweis ist."}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(CopyWalk, Latin1NamesFromOldMediaAreReadAsWindows1252) {

@@ -25,10 +25,8 @@ void loadAndCheck(const setup::SetupRecord& record) {
     for (char c : setup::GroupFileName)
         check((c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'), "group file name");
     check(!setup::ProgramList.empty() && setup::ProgramList.size() <= 151, "program list size");
-    for (const auto& entry : setup::ProgramList)
-        check(entry.File.size() <= 255 && entry.Title.size() <= 255, "entry");
-    check(setup::FollowUpProgram.size() <= 50 && setup::FollowUpParameters.size() <= 50,
-          "follow-up capacities");
+    for (const auto& entry : setup::ProgramList) check(entry.File.size() <= 255 && entry.Title.size() <= 255, "entry");
+    check(setup::FollowUpProgram.size() <= 50 && setup::FollowUpParameters.size() <= 50, "follow-up capacities");
 }
 
 } // namespace
@@ -44,8 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (std::size_t i = 0; i < setup::SetupFields.size(); ++i) {
         const auto& field = setup::SetupFields[i];
         std::string value;
-        for (std::size_t k = 0; k < field.capacity && at < size; ++k, ++at)
-            value += static_cast<char>(data[at]);
+        for (std::size_t k = 0; k < field.capacity && at < size; ++k, ++at) value += static_cast<char>(data[at]);
         value.resize(field.capacity, ' ');
         record[i] = "\xE1\xE2\xE3" + std::string(1, field.key) + value;
     }

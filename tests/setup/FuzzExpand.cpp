@@ -17,7 +17,7 @@
 namespace {
 
 class QuietEvents : public setup::InstallationEvents {
-  public:
+public:
     void showStatus(const std::string&) override {}
     void showProgress(const std::string&) override {}
     bool pumpMessages() override { return true; }
@@ -30,8 +30,7 @@ std::vector<std::uint8_t> contentOf(int descriptor) {
     std::vector<std::uint8_t> bytes;
     std::uint8_t buffer[4096];
     ::lseek(descriptor, 0, SEEK_SET);
-    for (ssize_t n; (n = ::read(descriptor, buffer, sizeof buffer)) > 0;)
-        bytes.insert(bytes.end(), buffer, buffer + n);
+    for (ssize_t n; (n = ::read(descriptor, buffer, sizeof buffer)) > 0;) bytes.insert(bytes.end(), buffer, buffer + n);
     return bytes;
 }
 
@@ -80,8 +79,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     bool headerValid = file.size() >= 2 && (file[1] + (file[0] & 7)) % 32 == (file[0] >> 3);
     check(events.errors == 0, "the expansion itself shows no messages");
     if (result == setup::Expansion::Expanded) {
-        check(!requested.empty() && requested.find_first_of("\\/") == std::string::npos,
-              "expanded name is one name");
+        check(!requested.empty() && requested.find_first_of("\\/") == std::string::npos, "expanded name is one name");
         check(requested.find_first_not_of('.') != std::string::npos, "expanded name is not a dots-only name");
         check(expected.has_value(), "reference expands it too");
         check(contentOf(target) == expected->bytes, "output equals the reference");
@@ -89,8 +87,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
         // The same bits fed one byte at a time decode alike.
         setup::CodeTree tree;
-        check(setup::readCodeTree(file.data() + 2, file.size() - 2, tree) == setup::TreeStatus::Complete,
-              "tree");
+        check(setup::readCodeTree(file.data() + 2, file.size() - 2, tree) == setup::TreeStatus::Complete, "tree");
         std::vector<std::uint8_t> split;
         setup::CodeDecoder decoder(tree, file[0] & 7, [&](const std::uint8_t* p, std::size_t n) {
             split.insert(split.end(), p, p + n);
@@ -98,8 +95,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         });
         std::size_t treeEnd = 2 + tree.bytesUsed;
         if (tree.bitPosition != 0) decoder.takeTreeByte(file[treeEnd - 1], tree.bitPosition + 1);
-        for (std::size_t i = treeEnd; i < file.size(); ++i)
-            decoder.take(&file[i], 1);
+        for (std::size_t i = treeEnd; i < file.size(); ++i) decoder.take(&file[i], 1);
         decoder.finish();
         check(split == expected->bytes, "byte-wise feeding equals the reference");
     } else if (result == setup::Expansion::Damaged) {

@@ -13,8 +13,7 @@ TEST(FuzzCorpusReplay, EveryStoredInputPasses) {
     std::size_t replayed = 0;
     for (const auto& entry : std::filesystem::directory_iterator(LORIMAK_FUZZ_CORPUS)) {
         std::ifstream in(entry.path(), std::ios::binary);
-        std::vector<std::uint8_t> data((std::istreambuf_iterator<char>(in)),
-                                       std::istreambuf_iterator<char>());
+        std::vector<std::uint8_t> data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         SCOPED_TRACE(entry.path().string());
         LLVMFuzzerTestOneInput(data.data(), data.size());
         ++replayed;

@@ -62,17 +62,14 @@ inline std::optional<Expansion> expand(const std::vector<std::uint8_t>& file, bo
         tree.push_back(node);
         int index = int(tree.size()) - 1;
         if (current >= 0) {
-            if (tree[current].first < 0)
-                tree[current].first = index;
-            else
-                tree[current].second = index;
+            if (tree[current].first < 0) tree[current].first = index;
+            else tree[current].second = index;
         }
         current = index;
         if (readBit() == 1) {
             tree[current].value = read8();
             current = tree[current].parent;
-            while (current >= 0 && tree[current].second >= 0)
-                current = tree[current].parent;
+            while (current >= 0 && tree[current].second >= 0) current = tree[current].parent;
         }
         if (exhausted) return std::nullopt;
     } while (current >= 0);
@@ -92,19 +89,16 @@ inline std::optional<Expansion> expand(const std::vector<std::uint8_t>& file, bo
             if (tree[node].first < 0) leaf = node;
         }
         if (leaf < 0) return;
-        if (!(lastByte && result.bytes.size() % 8 == n))
-            result.bytes.push_back(std::uint8_t(tree[leaf].value));
+        if (!(lastByte && result.bytes.size() % 8 == n)) result.bytes.push_back(std::uint8_t(tree[leaf].value));
         node = 0;
     };
     if (mended && consumed == file.size()) lastByte = true;
     if (position != 0)
-        for (int p = position + 1; p <= 8; ++p)
-            decode(byte, p);
+        for (int p = position + 1; p <= 8; ++p) decode(byte, p);
     while (consumed < file.size()) {
         std::uint8_t b = file[consumed++];
         if (consumed == file.size()) lastByte = true;
-        for (int p = 1; p <= 8; ++p)
-            decode(b, p);
+        for (int p = 1; p <= 8; ++p) decode(b, p);
     }
     return result;
 }

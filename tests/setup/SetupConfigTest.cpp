@@ -64,8 +64,7 @@ TEST(SetupConfig, StoredFieldsHaveLengthMarkerKeyAndPadding) {
 }
 
 TEST(SetupConfig, CopyModeIsFlatOnlyForLowerCaseF) {
-    const std::vector<std::pair<std::string, bool>> cases = {
-        {"f", true}, {"F", false}, {" ", false}, {"x", false}};
+    const std::vector<std::pair<std::string, bool>> cases = {{"f", true}, {"F", false}, {" ", false}, {"x", false}};
     for (const auto& [value, flat] : cases) {
         load({{'2', value}});
         EXPECT_EQ(FlatCopy, flat) << value;

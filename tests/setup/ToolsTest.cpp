@@ -1,9 +1,9 @@
 // The companion tools as a user runs them: the configurator on the built setup program, the
 // compressor on a directory of files.
 #include "ChildProcess.h"
+#include "TempDir.h"
 #include "platform/Ansi.h"
 #include "setup/SetupConfig.h"
-#include "TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -37,8 +37,7 @@ RunResult run(const std::string& commandLine) {
     std::FILE* pipe = ::popen((commandLine + " 2>&1").c_str(), "r");
     if (!pipe) return result;
     std::array<char, 4096> buffer;
-    while (auto n = std::fread(buffer.data(), 1, buffer.size(), pipe))
-        result.output.append(buffer.data(), n);
+    while (auto n = std::fread(buffer.data(), 1, buffer.size(), pipe)) result.output.append(buffer.data(), n);
     int status = ::pclose(pipe);
     result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return result;
@@ -46,8 +45,7 @@ RunResult run(const std::string& commandLine) {
 
 std::string quoted(const std::string& word) {
     std::string out = "'";
-    for (char c : word)
-        out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    for (char c : word) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
     return out + "'";
 }
 
@@ -57,7 +55,7 @@ std::vector<unsigned char> bytesOf(const fs::path& path) {
 }
 
 class Tools : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         temporary.openToEveryone();
         dir = temporary.path();
@@ -73,9 +71,9 @@ const std::string Pressling = quoted(PRESSLING_PROGRAM);
 
 TEST_F(Tools, ConfiguredSetupProgramReportsItsNewValues) {
     auto configured = dir / "setup";
-    auto result = run(
-        Configurator + " set " + quoted(SETUP_PROGRAM) + " " + quoted(configured) +
-        " 2=s 1=3 3='Mein Büro-Paket' 6='Büro\\nGruppe' 7='a.exe;b.hlp(Hilfe)' B=DISK\\&n C='nach.exe /q'");
+    auto result =
+        run(Configurator + " set " + quoted(SETUP_PROGRAM) + " " + quoted(configured) +
+            " 2=s 1=3 3='Mein Büro-Paket' 6='Büro\\nGruppe' 7='a.exe;b.hlp(Hilfe)' B=DISK\\&n C='nach.exe /q'");
     ASSERT_EQ(result.status, 0) << result.output;
 
     auto image = bytesOf(configured);
@@ -99,8 +97,7 @@ TEST_F(Tools, ConfiguredSetupProgramReportsItsNewValues) {
 
     // Only the values of the changed fields differ; marker, key and length bytes stay.
     std::size_t differing = 0;
-    for (std::size_t i = 0; i < image.size(); ++i)
-        differing += image[i] != original[i];
+    for (std::size_t i = 0; i < image.size(); ++i) differing += image[i] != original[i];
     EXPECT_GT(differing, 0u);
     auto before = locateSetupFields(original);
     EXPECT_EQ(before.locations->offsets, located.locations->offsets);
@@ -113,8 +110,7 @@ TEST_F(Tools, ConfiguredSetupProgramReportsItsNewValues) {
 
     auto shown = run(Configurator + " show " + quoted(configured));
     EXPECT_EQ(shown.status, 0);
-    EXPECT_NE(shown.output.find("3  Titel                  \"Mein Büro-Paket\""), std::string::npos)
-        << shown.output;
+    EXPECT_NE(shown.output.find("3  Titel                  \"Mein Büro-Paket\""), std::string::npos) << shown.output;
     EXPECT_NE(shown.output.find("1  Disketten-Anzahl       \"03\""), std::string::npos) << shown.output;
 }
 
@@ -134,8 +130,8 @@ TEST_F(Tools, ConfiguratorRefusesWhatDoesNotFit) {
         {"3=Gruß €uro ✓", "Windows-1252 cannot hold"},
     };
     for (const auto& c : cases) {
-        auto result = run(Configurator + " set " + quoted(SETUP_PROGRAM) + " " + quoted(out) + " " +
-                          quoted(c.assignment));
+        auto result =
+            run(Configurator + " set " + quoted(SETUP_PROGRAM) + " " + quoted(out) + " " + quoted(c.assignment));
         EXPECT_EQ(result.status, 2) << c.assignment;
         EXPECT_NE(result.output.find(c.message), std::string::npos) << c.assignment << ": " << result.output;
         EXPECT_FALSE(fs::exists(out)) << c.assignment;
@@ -161,28 +157,23 @@ TEST_F(Tools, PresslingRoundTripThroughItsCommandLine) {
     fs::create_directories(packed);
     fs::create_directories(out);
     std::string all;
-    for (int i = 0; i < 256; ++i)
-        all += char(i);
-    const std::vector<std::pair<std::string, std::string>> files = {
-        {"kolibant.exe", all + all + "program"},
-        {"README", "Lies mich\r\n"},
-        {"leer.txt", ""},
-        {"eins", "1"},
-        {"b\xC3\xBCro.dat", std::string(999, 'z')}};
-    for (const auto& [name, content] : files)
-        std::ofstream(in / name, std::ios::binary) << content;
+    for (int i = 0; i < 256; ++i) all += char(i);
+    const std::vector<std::pair<std::string, std::string>> files = {{"kolibant.exe", all + all + "program"},
+                                                                    {"README", "Lies mich\r\n"},
+                                                                    {"leer.txt", ""},
+                                                                    {"eins", "1"},
+                                                                    {"b\xC3\xBCro.dat", std::string(999, 'z')}};
+    for (const auto& [name, content] : files) std::ofstream(in / name, std::ios::binary) << content;
 
     std::string names;
-    for (const auto& [name, content] : files)
-        names += " " + quoted(in / name);
+    for (const auto& [name, content] : files) names += " " + quoted(in / name);
     auto compressed = run(Pressling + " -o " + quoted(packed) + names);
     ASSERT_EQ(compressed.status, 0) << compressed.output;
     EXPECT_TRUE(fs::exists(packed / "KOLIBANT.EX#"));
     EXPECT_TRUE(fs::exists(packed / "READM#"));
 
     std::string stored;
-    for (const auto& entry : fs::directory_iterator(packed))
-        stored += " " + quoted(entry.path());
+    for (const auto& entry : fs::directory_iterator(packed)) stored += " " + quoted(entry.path());
     auto expanded = run(Pressling + " -d -o " + quoted(out) + stored);
     ASSERT_EQ(expanded.status, 0) << expanded.output;
     for (const auto& [name, content] : files) {
@@ -209,21 +200,16 @@ std::string textOf(const fs::path& path) {
     return std::string(bytes.begin(), bytes.end());
 }
 
-void put(const fs::path& path, const std::string& content) {
-    std::ofstream(path, std::ios::binary) << content;
-}
+void put(const fs::path& path, const std::string& content) { std::ofstream(path, std::ios::binary) << content; }
 
 std::vector<std::string> namesIn(const fs::path& directory) {
     std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(directory))
-        names.push_back(entry.path().filename().string());
+    for (const auto& entry : fs::directory_iterator(directory)) names.push_back(entry.path().filename().string());
     std::sort(names.begin(), names.end());
     return names;
 }
 
-bool contains(const std::string& text, const std::string& part) {
-    return text.find(part) != std::string::npos;
-}
+bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
 } // namespace
 
@@ -231,11 +217,10 @@ TEST_F(Tools, PresslingRefusesInputsThatWouldBeStoredUnderOneName) {
     put(dir / "disk.001", "eins");
     put(dir / "disk.002", "zwei");
     put(dir / "other.txt", "anders");
-    auto result = runProgram({PRESSLING_PROGRAM, (dir / "disk.001").string(), (dir / "disk.002").string(),
-                              (dir / "other.txt").string()});
+    auto result = runProgram(
+        {PRESSLING_PROGRAM, (dir / "disk.001").string(), (dir / "disk.002").string(), (dir / "other.txt").string()});
     EXPECT_EQ(result.status, 1);
-    EXPECT_TRUE(
-        contains(result.output, "disk.001 and " + (dir / "disk.002").string() + " would both be stored as"))
+    EXPECT_TRUE(contains(result.output, "disk.001 and " + (dir / "disk.002").string() + " would both be stored as"))
         << result.output;
     EXPECT_EQ(namesIn(dir), (std::vector<std::string>{"OTHER.TX#", "disk.001", "disk.002", "other.txt"}));
 }
@@ -245,8 +230,7 @@ TEST_F(Tools, PresslingReplacesAnExistingResultOnlyWhenTold) {
     put(dir / "README.TX#", "alt");
     auto refused = runProgram({PRESSLING_PROGRAM, (dir / "readme.txt").string()});
     EXPECT_EQ(refused.status, 1);
-    EXPECT_TRUE(contains(refused.output, "README.TX# exists already; use -f to replace it"))
-        << refused.output;
+    EXPECT_TRUE(contains(refused.output, "README.TX# exists already; use -f to replace it")) << refused.output;
     EXPECT_EQ(textOf(dir / "README.TX#"), "alt");
 
     auto replaced = runProgram({PRESSLING_PROGRAM, "-f", (dir / "readme.txt").string()});
@@ -258,8 +242,8 @@ TEST_F(Tools, PresslingReplacesAnExistingResultOnlyWhenTold) {
     EXPECT_EQ(expandRefused.status, 1);
     EXPECT_TRUE(contains(expandRefused.output, "README.TXT exists already")) << expandRefused.output;
     EXPECT_EQ(textOf(dir / "out" / "README.TXT"), "alt");
-    auto expandReplaced = runProgram(
-        {PRESSLING_PROGRAM, "-d", "-f", "-o", (dir / "out").string(), (dir / "README.TX#").string()});
+    auto expandReplaced =
+        runProgram({PRESSLING_PROGRAM, "-d", "-f", "-o", (dir / "out").string(), (dir / "README.TX#").string()});
     EXPECT_EQ(expandReplaced.status, 0) << expandReplaced.output;
     EXPECT_EQ(textOf(dir / "out" / "README.TXT"), "neu");
     EXPECT_EQ(namesIn(dir / "out"), std::vector<std::string>{"README.TXT"});
@@ -288,9 +272,8 @@ TEST_F(Tools, PresslingChecksWhatItReadsAndSaysWhyItCannot) {
     struct Case {
         std::string file, message;
     };
-    for (const auto& c : std::vector<Case>{{"rohr", "not a regular file"},
-                                           {"fehlt", "No such file or directory"},
-                                           {"geheim", "Permission denied"}}) {
+    for (const auto& c : std::vector<Case>{
+             {"rohr", "not a regular file"}, {"fehlt", "No such file or directory"}, {"geheim", "Permission denied"}}) {
         for (bool expand : {false, true}) {
             std::vector<std::string> arguments{PRESSLING_PROGRAM, "-o", (dir / "out").string()};
             if (expand) arguments.push_back("-d");
@@ -353,8 +336,7 @@ TEST_F(Tools, PresslingKeepsTheTimeAndTheExecutableBitAndMakesResultsReadable) {
     auto compressed = runProgram(arguments, limits);
     ASSERT_EQ(compressed.status, 0) << compressed.output;
     std::vector<std::string> expandArguments{PRESSLING_PROGRAM, "-d", "-o", (dir / "back").string()};
-    for (const auto& row : rows)
-        expandArguments.push_back((dir / "disk" / row.stored).string());
+    for (const auto& row : rows) expandArguments.push_back((dir / "disk" / row.stored).string());
     auto expanded = runProgram(expandArguments, limits);
     ASSERT_EQ(expanded.status, 0) << expanded.output;
     for (const auto& row : rows) {
@@ -371,8 +353,7 @@ TEST_F(Tools, PresslingKeepsTheTimeAndTheExecutableBitAndMakesResultsReadable) {
 TEST_F(Tools, PresslingLeavesNoTruncatedResultWhenAWriteFails) {
     std::mt19937 random(3);
     std::string noise(100000, '\0');
-    for (auto& byte : noise)
-        byte = char(random());
+    for (auto& byte : noise) byte = char(random());
     put(dir / "gross.dat", noise);
     put(dir / "GROSS.DA#", "alt");
     ChildLimits limits;
@@ -387,8 +368,8 @@ TEST_F(Tools, PresslingLeavesNoTruncatedResultWhenAWriteFails) {
     auto packed = runProgram({PRESSLING_PROGRAM, "-f", (dir / "gross.dat").string()});
     ASSERT_EQ(packed.status, 0) << packed.output;
     fs::create_directory(dir / "back");
-    auto expanded = runProgram(
-        {PRESSLING_PROGRAM, "-d", "-o", (dir / "back").string(), (dir / "GROSS.DA#").string()}, limits);
+    auto expanded =
+        runProgram({PRESSLING_PROGRAM, "-d", "-o", (dir / "back").string(), (dir / "GROSS.DA#").string()}, limits);
     EXPECT_EQ(expanded.status, 1);
     EXPECT_TRUE(contains(expanded.output, "File too large")) << expanded.output;
     EXPECT_TRUE(fs::is_empty(dir / "back"));
@@ -396,10 +377,8 @@ TEST_F(Tools, PresslingLeavesNoTruncatedResultWhenAWriteFails) {
 
 TEST_F(Tools, ConfiguratorRefusesRepeatedKeysAndTakesUpperCaseFAsFlat) {
     auto out = dir / "out";
-    for (const auto& pair :
-         std::vector<std::pair<std::string, std::string>>{{"3=a", "3=b"}, {"a=x", "A=y"}}) {
-        auto result =
-            runProgram({SETUP_CONFIG_PROGRAM, "set", SETUP_PROGRAM, out.string(), pair.first, pair.second});
+    for (const auto& pair : std::vector<std::pair<std::string, std::string>>{{"3=a", "3=b"}, {"a=x", "A=y"}}) {
+        auto result = runProgram({SETUP_CONFIG_PROGRAM, "set", SETUP_PROGRAM, out.string(), pair.first, pair.second});
         EXPECT_EQ(result.status, 2) << pair.first;
         EXPECT_TRUE(contains(result.output, "is given more than once")) << result.output;
         EXPECT_FALSE(fs::exists(out));
@@ -430,13 +409,11 @@ TEST_F(Tools, ConfiguratorRefusesValuesHoldingTheStartOfAField) {
 
 TEST_F(Tools, ConfiguratorShowsControlCharactersEscaped) {
     auto out = dir / "out";
-    auto set = runProgram(
-        {SETUP_CONFIG_PROGRAM, "set", SETUP_PROGRAM, out.string(), "3=\x1B]0;Titel\x07\x1B[31mRot"});
+    auto set = runProgram({SETUP_CONFIG_PROGRAM, "set", SETUP_PROGRAM, out.string(), "3=\x1B]0;Titel\x07\x1B[31mRot"});
     ASSERT_EQ(set.status, 0) << set.output;
     auto shown = runProgram({SETUP_CONFIG_PROGRAM, "show", out.string()});
     EXPECT_EQ(shown.status, 0);
-    EXPECT_TRUE(contains(shown.output, "3  Titel                  \"\\x1B]0;Titel\\x07\\x1B[31mRot\""))
-        << shown.output;
+    EXPECT_TRUE(contains(shown.output, "3  Titel                  \"\\x1B]0;Titel\\x07\\x1B[31mRot\"")) << shown.output;
     EXPECT_EQ(shown.output.find('\x1B'), std::string::npos);
     EXPECT_EQ(shown.output.find('\x07'), std::string::npos);
 }

@@ -9,9 +9,8 @@ TEST(Calendar, ValidateDateAcceptsOnlyRealDatesFrom1950) {
     struct Case {
         int day, month, year, expected;
     } cases[] = {
-        {29, 2, 1996, 0},  {29, 2, 1995, -1}, {31, 4, 1994, -1}, {1, 1, 1949, -1}, {1, 13, 1994, -1},
-        {0, 5, 1994, -1},  {1, 0, 1994, -1},  {29, 2, 2000, 0},  {29, 2, 2100, -1}, {31, 12, 2026, 0},
-        {1, 1, 1950, 0},   {32, 1, 1994, -1},
+        {29, 2, 1996, 0}, {29, 2, 1995, -1}, {31, 4, 1994, -1}, {1, 1, 1949, -1},  {1, 13, 1994, -1}, {0, 5, 1994, -1},
+        {1, 0, 1994, -1}, {29, 2, 2000, 0},  {29, 2, 2100, -1}, {31, 12, 2026, 0}, {1, 1, 1950, 0},   {32, 1, 1994, -1},
     };
     for (const auto& c : cases)
         EXPECT_EQ(ValidateDate(c.day, c.month, c.year), c.expected) << c.day << "." << c.month << "." << c.year;
@@ -23,9 +22,8 @@ TEST(Calendar, StepsAcrossMonthAndYearEnds) {
         bool forward;
         DayDate to;
     } cases[] = {
-        {{28, 2, 96}, true, {29, 2, 96}},   {{28, 2, 95}, true, {1, 3, 95}},
-        {{31, 12, 99}, true, {1, 1, 100}},  {{1, 3, 96}, false, {29, 2, 96}},
-        {{1, 1, 94}, false, {31, 12, 93}},  {{1, 1, 100}, false, {31, 12, 99}},
+        {{28, 2, 96}, true, {29, 2, 96}},   {{28, 2, 95}, true, {1, 3, 95}},    {{31, 12, 99}, true, {1, 1, 100}},
+        {{1, 3, 96}, false, {29, 2, 96}},   {{1, 1, 94}, false, {31, 12, 93}},  {{1, 1, 100}, false, {31, 12, 99}},
         {{31, 12, 126}, true, {1, 1, 127}}, {{1, 3, 100}, false, {29, 2, 100}},
     };
     for (const auto& c : cases) {
@@ -41,7 +39,8 @@ TEST(Calendar, NamesWeekdaysInGerman) {
     struct Case {
         int day, month, year;
         const char* name;
-    } cases[] = {{5, 3, 1994, "Samstag"}, {1, 1, 1950, "Sonntag"}, {16, 12, 2026, "Mittwoch"}, {29, 2, 2000, "Dienstag"}};
+    } cases[] = {
+        {5, 3, 1994, "Samstag"}, {1, 1, 1950, "Sonntag"}, {16, 12, 2026, "Mittwoch"}, {29, 2, 2000, "Dienstag"}};
     for (const auto& c : cases) {
         std::string text = "x";
         AppendWeekdayName(c.day, c.month, c.year, text);
@@ -127,10 +126,9 @@ TEST_P(MonthFileNameParsing, ParsingRefusesWhatIsNotAMonthFile) {
 }
 
 const ParseCase ParseCases[] = {
-    {"DI0394.DI", true, 3, 94},  {"DI12126.DI", true, 12, 126}, {"di0101.di", true, 1, 1},
-    {"DI1394.DI", false, 0, 0},  {"DI0094.DI", false, 0, 0},     {"DI03945.PS", false, 0, 0},
-    {"DI039.DI", false, 0, 0},   {"DI03a4.DI", false, 0, 0},     {"XX0394.DI", false, 0, 0},
-    {"DI031234.DI", false, 0, 0},
+    {"DI0394.DI", true, 3, 94}, {"DI12126.DI", true, 12, 126}, {"di0101.di", true, 1, 1}, {"DI1394.DI", false, 0, 0},
+    {"DI0094.DI", false, 0, 0}, {"DI03945.PS", false, 0, 0},   {"DI039.DI", false, 0, 0}, {"DI03a4.DI", false, 0, 0},
+    {"XX0394.DI", false, 0, 0}, {"DI031234.DI", false, 0, 0},
 };
 
 // The file name with its dot left out: "DI0394DI".

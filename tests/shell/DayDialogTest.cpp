@@ -3,14 +3,14 @@
 #include <filesystem>
 
 #include "DiaryTestSupport.h"
+#include "core/Settings.h"
 #include "platform/Ansi.h"
 #include "platform/App.h"
 #include "platform/MessageBox.h"
-#include "storage/Calendar.h"
+#include "resources/controls/DayDialogControls.h"
 #include "shell/DayDialog.h"
 #include "shell/MainWindow.h"
-#include "core/Settings.h"
-#include "resources/controls/DayDialogControls.h"
+#include "storage/Calendar.h"
 
 using platform::testing::OpenDialog;
 using platform::testing::ShownMessageBoxes;
@@ -43,7 +43,8 @@ TEST_F(DayDialogTest, OpensOnTheCurrentDayWithItsButtons) {
     EXPECT_EQ(dialog->GetDlgItemText(YearField), "26");
     EXPECT_EQ(dialog->IsDlgButtonChecked(FirstDayChoice - 1 + 16), platform::BST_CHECKED);
     EXPECT_EQ(dialog->IsDlgButtonChecked(FirstMonthChoice - 1 + 12), platform::BST_CHECKED);
-    for (int id = FirstYearChoice; id <= LastYearChoice; ++id) EXPECT_EQ(dialog->IsDlgButtonChecked(id), platform::BST_UNCHECKED);
+    for (int id = FirstYearChoice; id <= LastYearChoice; ++id)
+        EXPECT_EQ(dialog->IsDlgButtonChecked(id), platform::BST_UNCHECKED);
 
     CurrentDay = {5, 3, 94};
     OpenDialog nineties("ZEITRAUM", ZEITRAUMMSGPROC, &DiaryMainWindow());
@@ -133,8 +134,7 @@ TEST_P(InvalidDateTest, RefusesInvalidDatesAndStaysOpen) {
 INSTANTIATE_TEST_SUITE_P(Rows, InvalidDateTest,
                          ::testing::Values(InvalidDate{"ThirtyFirstOfApril", "31", "04", "94"},
                                            InvalidDate{"TwentyNinthOfFebruaryIn1995", "29", "02", "95"},
-                                           InvalidDate{"NoDay", "", "3", "94"},
-                                           InvalidDate{"Month13", "1", "13", "94"},
+                                           InvalidDate{"NoDay", "", "3", "94"}, InvalidDate{"Month13", "1", "13", "94"},
                                            InvalidDate{"Day0", "0", "1", "94"},
                                            InvalidDate{"LetterInDay", "1a", "1", "94"}),
                          [](const ::testing::TestParamInfo<InvalidDate>& info) { return info.param.name; });

@@ -10,6 +10,8 @@
 #include "DiaryTestSupport.h"
 #include "DiaryText.h"
 #include "TempDir.h"
+#include "core/Help.h"
+#include "core/Settings.h"
 #include "diary/DiaryMonthFiles.h"
 #include "platform/Ansi.h"
 #include "platform/App.h"
@@ -20,18 +22,16 @@
 #include "resources/DiaryResources.h"
 #include "resources/controls/AboutControls.h"
 #include "resources/controls/DayDialogControls.h"
-#include "storage/Calendar.h"
-#include "core/Help.h"
 #include "shell/MainWindow.h"
-#include "core/Settings.h"
+#include "storage/Calendar.h"
 
 using platform::testing::ShownMessageBoxes;
 
 namespace {
 
-const std::vector<std::string> AllDialogs = {"TBTEXT", "TBLISTE", "TBMONJ", "PUSKALA", "STERNZ", "ADRESS",
-                                             "ADRUEB", "DRUADAR", "SERBRIEF", "PERSDAT", "ARCHIV", "LAUFWERK",
-                                             "ZEITRAUM", "PASSWORD", "DRUMENU", "GRLAYOUT", "HINGRUND", "ABOUT"};
+const std::vector<std::string> AllDialogs = {"TBTEXT",   "TBLISTE",  "TBMONJ",   "PUSKALA",  "STERNZ",   "ADRESS",
+                                             "ADRUEB",   "DRUADAR",  "SERBRIEF", "PERSDAT",  "ARCHIV",   "LAUFWERK",
+                                             "ZEITRAUM", "PASSWORD", "DRUMENU",  "GRLAYOUT", "HINGRUND", "ABOUT"};
 
 class MainWindowTest : public ::testing::Test {
 protected:
@@ -124,11 +124,11 @@ TEST_F(MainWindowTest, DisplayOptionsToggleTheirCheckMarks) {
 
 struct DispatchCase {
     int command;
-    std::vector<std::string> files;             // made in the program directory first
+    std::vector<std::string> files;                // made in the program directory first
     std::vector<std::pair<std::string, int>> ends; // queued end codes of stand-in dialogs
-    std::vector<StubRun> opened;               // dialogs opened, with the code they saw
-    int kindAfter;                             // CurrentPrintKind afterwards (it was 7 before)
-    int message = 0;                           // string shown, 0 for none
+    std::vector<StubRun> opened;                   // dialogs opened, with the code they saw
+    int kindAfter;                                 // CurrentPrintKind afterwards (it was 7 before)
+    int message = 0;                               // string shown, 0 for none
     std::vector<int16_t> printed = {};
 };
 
@@ -149,13 +149,21 @@ const DispatchCase DispatchCases[] = {
     {Command::DiaryPrintMonth, {}, {}, {}, 7, 0, {P::DiaryMonthEntries}},
     {Command::DiaryPrintDay, {}, {}, {}, 7, 0, {P::DiaryEntry}},
     {Command::DiaryMonthChart, {}, {}, {}, 7, 303},
-    {Command::DiaryMonthChart, {MonthDiary}, {{"TBMONJ", 1}}, {{"TBMONJ", P::DiaryMonthChart}, {"TBMONJ", P::DiaryMonthChart}}, 7},
+    {Command::DiaryMonthChart,
+     {MonthDiary},
+     {{"TBMONJ", 1}},
+     {{"TBMONJ", P::DiaryMonthChart}, {"TBMONJ", P::DiaryMonthChart}},
+     7},
     {Command::DiaryYearChart, {"DI0125.DI"}, {}, {}, 7, 303},
     {Command::DiaryYearChart, {"DI01126.DI"}, {}, {{"TBMONJ", P::DiaryYearChart}}, 7},
     {Command::PointsEntry, {}, {{"PUSKALA", 1}}, {{"PUSKALA", P::PointsEntry}, {"PUSKALA", P::PointsEntry}}, 7},
     {Command::ButtonPointsEntry, {}, {}, {{"PUSKALA", P::PointsEntry}}, 7},
     {Command::PointsList, {MonthDiary}, {}, {}, 7, 323},
-    {Command::PointsList, {MonthPoints}, {{"TBLISTE", 1}}, {{"TBLISTE", P::PointsEntry}, {"PUSKALA", P::PointsEntry}}, 7},
+    {Command::PointsList,
+     {MonthPoints},
+     {{"TBLISTE", 1}},
+     {{"TBLISTE", P::PointsEntry}, {"PUSKALA", P::PointsEntry}},
+     7},
     {Command::ButtonPointsList, {MonthPoints}, {}, {{"TBLISTE", P::PointsEntry}}, 7},
     {Command::PointsPrintMonth, {}, {}, {}, 7, 0, {P::PointsMonthEntries}},
     {Command::PointsPrintDay, {}, {}, {}, 7, 0, {P::PointsEntry}},
@@ -451,9 +459,10 @@ TEST_F(MainWindowTest, MainWindowLooksRight) {
     std::vector<std::string> texts;
     for (const auto& p : paintMainWindow(client.right, client.bottom))
         if (p.kind == platform::Primitive::Kind::Text) texts.push_back(p.text);
-    EXPECT_EQ(texts, (std::vector<std::string>{" Lorimak,  Version 3.0",
-                                               platform::ansi(" Persönliche Aufzeichnungen von: kein Name vergeben"),
-                                               platform::ansi(" Aktuell ausgewählter Tag:  16.12.26 - Wochentag: Mittwoch")}));
+    EXPECT_EQ(texts,
+              (std::vector<std::string>{" Lorimak,  Version 3.0",
+                                        platform::ansi(" Persönliche Aufzeichnungen von: kein Name vergeben"),
+                                        platform::ansi(" Aktuell ausgewählter Tag:  16.12.26 - Wochentag: Mittwoch")}));
     std::string aboutCaption;
     platform::testing::QueueDialogScript("ABOUT", [&](platform::Window& about) {
         aboutCaption = about.GetCaption();

@@ -5,16 +5,16 @@
 
 #include "DiaryTestSupport.h"
 #include "TempDir.h"
+#include "core/Settings.h"
 #include "platform/Ansi.h"
 #include "platform/App.h"
 #include "platform/MessageBox.h"
-#include "shell/Background.h"
-#include "shell/MainWindow.h"
-#include "shell/Password.h"
-#include "core/Settings.h"
 #include "resources/controls/BackgroundControls.h"
 #include "resources/controls/PasswordControls.h"
 #include "resources/controls/PasswordPromptControls.h"
+#include "shell/Background.h"
+#include "shell/MainWindow.h"
+#include "shell/Password.h"
 
 using platform::testing::DialogRuns;
 using platform::testing::OpenDialog;

@@ -10,9 +10,9 @@
 
 #include "DiaryTestSupport.h"
 #include "TempDir.h"
-#include "shell/MainWindow.h"
 #include "core/Settings.h"
 #include "platform/ProgramFile.h"
+#include "shell/MainWindow.h"
 #include "storage/SettingsFile.h"
 
 namespace fs = std::filesystem;
@@ -33,8 +33,7 @@ std::string run(const std::string& command, int* status = nullptr) {
 // Starts the program for a few seconds; true when it was still running then (it waits for its user).
 bool startsAndKeepsRunning(const std::string& program) {
     int status = 0;
-    run("QT_QPA_PLATFORM=offscreen LORIMAK_TODAY=2026-12-16 timeout 4 '" + program + "' >/dev/null 2>&1",
-        &status);
+    run("QT_QPA_PLATFORM=offscreen LORIMAK_TODAY=2026-12-16 timeout 4 '" + program + "' >/dev/null 2>&1", &status);
     return status == 124;
 }
 

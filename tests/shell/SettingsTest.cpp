@@ -9,17 +9,17 @@
 
 #include "DiaryTestSupport.h"
 #include "TempDir.h"
+#include "core/DrawingHelpers.h"
+#include "core/Settings.h"
 #include "core/SharedObjects.h"
 #include "platform/App.h"
 #include "platform/MessageBox.h"
 #include "platform/Paths.h"
-#include "core/DrawingHelpers.h"
+#include "platform/ProgramFile.h"
+#include "resources/Commands.h"
 #include "shell/MainWindow.h"
 #include "shell/Password.h"
-#include "core/Settings.h"
-#include "platform/ProgramFile.h"
 #include "storage/SettingsFile.h"
-#include "resources/Commands.h"
 
 namespace fs = std::filesystem;
 using platform::testing::ShownMessageBoxes;
@@ -57,10 +57,10 @@ TEST_F(SettingsTest, BlockHoldsItsDefaultsAtTheirOffsets) {
     EXPECT_EQ(ReadSettingText(settings::StoredPassword, 26), "");
     struct Case {
         int offset, value;
-    } cases[] = {{52, 1},  {54, 50}, {56, 5},  {58, 40}, {60, 15}, {62, 15}, {64, 0},  {66, 0},  {68, 1},
-                 {70, 1},  {72, 1},  {74, 1},  {76, 1},  {78, 1},  {80, 1},  {82, 1},  {84, 1},  {86, 1},
-                 {88, 0},  {92, 1},  {96, 1},  {98, 0},  {104, 0}, {146, 16}, {148, 7}, {150, 400}, {196, 16},
-                 {246, 25}, {248, 0}, {250, 700}, {396, 17}, {400, 700}};
+    } cases[] = {{52, 1},  {54, 50},   {56, 5},   {58, 40},  {60, 15}, {62, 15},   {64, 0},   {66, 0},
+                 {68, 1},  {70, 1},    {72, 1},   {74, 1},   {76, 1},  {78, 1},    {80, 1},   {82, 1},
+                 {84, 1},  {86, 1},    {88, 0},   {92, 1},   {96, 1},  {98, 0},    {104, 0},  {146, 16},
+                 {148, 7}, {150, 400}, {196, 16}, {246, 25}, {248, 0}, {250, 700}, {396, 17}, {400, 700}};
     for (const auto& c : cases) EXPECT_EQ(ReadSettingInt(c.offset), c.value) << c.offset;
     EXPECT_EQ(ReadSettingText(settings::DiaryFont, 40), "System,16,7");
     EXPECT_EQ(ReadSettingText(settings::PrintFonts + 4 * 50, 40), "Roman (TrueType)");
@@ -68,9 +68,7 @@ TEST_F(SettingsTest, BlockHoldsItsDefaultsAtTheirOffsets) {
 
 // The default block, field after field, as program files carry it: a zero-filled text, then
 // little-endian 16-bit numbers, then the FontRecords (a 40-byte face and five numbers).
-std::string padded(const std::string& text, size_t size) {
-    return text + std::string(size - text.size(), '\0');
-}
+std::string padded(const std::string& text, size_t size) { return text + std::string(size - text.size(), '\0'); }
 std::string numbers(std::initializer_list<int> values) {
     std::string bytes;
     for (int value : values) bytes += {char(value & 0xFF), char((value >> 8) & 0xFF)};
@@ -82,15 +80,12 @@ std::string font(const std::string& face, std::initializer_list<int> values) {
 
 TEST(SettingsLayout, TheDefaultBlockIsTheStoredFormatByteForByte) {
     std::string expected = padded("kein Name vergeben", 26) + padded("", 26) +
-                           numbers({1, 50, 5, 40, 15, 15, 0, 0}) +     // background, print layout, zodiac
+                           numbers({1, 50, 5, 40, 15, 15, 0, 0}) +      // background, print layout, zodiac
                            numbers({1, 1, 1, 1, 1, 1, 1, 1}) +          // display options, grid, chart style
                            numbers({1, 1, 0, 0, 1, 1, 1, 0, 0, 0, 0}) + // merge fields
-                           font("System,16,7", {16, 7, 400, 0, 0}) +
-                           font("Roman (TrueType)", {16, 0, 400, 0, 0}) +
-                           font("Roman (TrueType)", {25, 0, 700, 0, 0}) +
-                           font("Roman (TrueType)", {16, 0, 700, 0, 0}) +
-                           font("Roman (TrueType)", {14, 0, 400, 0, 0}) +
-                           font("Roman (TrueType)", {17, 0, 700, 0, 0});
+                           font("System,16,7", {16, 7, 400, 0, 0}) + font("Roman (TrueType)", {16, 0, 400, 0, 0}) +
+                           font("Roman (TrueType)", {25, 0, 700, 0, 0}) + font("Roman (TrueType)", {16, 0, 700, 0, 0}) +
+                           font("Roman (TrueType)", {14, 0, 400, 0, 0}) + font("Roman (TrueType)", {17, 0, 700, 0, 0});
     ASSERT_EQ(expected.size(), 406u);
     constexpr auto block = settings::defaultBlock();
     EXPECT_EQ(std::string(block.begin(), block.end()), expected);
@@ -118,8 +113,8 @@ TEST_F(SettingsTest, TheBlockIsFoundThroughTheSectionTable) {
         if (number(table + 64 * i + 0x18, 8) == *position && number(table + 64 * i + 0x20, 8) == 406)
             --shorter[size_t(table + 64 * i + 0x20)];
     ASSERT_NE(shorter, original);
-    for (const auto& file : {std::vector<unsigned char>{}, std::vector<unsigned char>(100, 'x'), truncated,
-                             noSections, tableOutside, shorter})
+    for (const auto& file : {std::vector<unsigned char>{}, std::vector<unsigned char>(100, 'x'), truncated, noSections,
+                             tableOutside, shorter})
         EXPECT_FALSE(settingsfile::findBlockPosition(file));
 }
 

@@ -5,6 +5,7 @@
 #include "core/DialogRegistry.h"
 #include "core/DrawingHelpers.h"
 #include "core/Help.h"
+#include "core/Settings.h"
 #include "diary/DiaryEditor.h"
 #include "diary/DiaryMonthFiles.h"
 #include "diary/EntryList.h"
@@ -12,10 +13,9 @@
 #include "platform/Clock.h"
 #include "points/PointsMonthFiles.h"
 #include "printing/PrintJob.h"
-#include "storage/Calendar.h"
 #include "shell/MainWindow.h"
 #include "shell/Password.h"
-#include "core/Settings.h"
+#include "storage/Calendar.h"
 
 namespace {
 

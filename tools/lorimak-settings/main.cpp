@@ -9,10 +9,9 @@
 
 namespace {
 
-const char* const Usage =
-    "Usage: lorimak-settings show FILE    print every field of the settings block\n"
-    "       lorimak-settings reset FILE   put every field back to its default\n"
-    "FILE is a diary program file (kolibant). Exit status: 0 done, 1 failed, 2 wrong usage.\n";
+const char* const Usage = "Usage: lorimak-settings show FILE    print every field of the settings block\n"
+                          "       lorimak-settings reset FILE   put every field back to its default\n"
+                          "FILE is a diary program file (kolibant). Exit status: 0 done, 1 failed, 2 wrong usage.\n";
 
 int readInt(const unsigned char* block, int offset) { return int16_t(block[offset] | (block[offset + 1] << 8)); }
 
@@ -39,10 +38,14 @@ std::string fontText(const unsigned char* block, int offset) {
 
 std::string fieldText(const unsigned char* block, const settings::Field& field) {
     switch (field.kind) {
-    case settings::FieldKind::Text: return readText(block, field.offset, field.size);
-    case settings::FieldKind::Int16: return std::to_string(readInt(block, field.offset));
-    case settings::FieldKind::Font: return fontText(block, field.offset);
-    case settings::FieldKind::Fonts: break;
+    case settings::FieldKind::Text:
+        return readText(block, field.offset, field.size);
+    case settings::FieldKind::Int16:
+        return std::to_string(readInt(block, field.offset));
+    case settings::FieldKind::Font:
+        return fontText(block, field.offset);
+    case settings::FieldKind::Fonts:
+        break;
     }
     std::string text;
     for (int k = 0; k < field.size / FontRecord::Size; ++k)
@@ -70,7 +73,8 @@ int show(const std::string& path) {
 
 int reset(const std::string& path) {
     constexpr auto defaults = settings::defaultBlock();
-    auto position = settingsfile::writeBlockFields(path, {{0, std::vector<unsigned char>(defaults.begin(), defaults.end())}});
+    auto position =
+        settingsfile::writeBlockFields(path, {{0, std::vector<unsigned char>(defaults.begin(), defaults.end())}});
     if (!position) {
         std::fprintf(stderr, "lorimak-settings: cannot change %s (missing, write-protected or no settings block)\n",
                      path.c_str());

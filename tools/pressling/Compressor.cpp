@@ -23,7 +23,7 @@ struct Tree {
 };
 
 class BitWriter {
-  public:
+public:
     void put(std::uint64_t bits, int count) { // count <= 57
         held_ = (held_ << count) | (bits & ((std::uint64_t(1) << count) - 1));
         heldCount_ += count;
@@ -40,7 +40,7 @@ class BitWriter {
     std::uint64_t total() const { return total_; }
     std::vector<std::uint8_t>& bytes() { return bytes_; }
 
-  private:
+private:
     std::vector<std::uint8_t> bytes_;
     std::uint64_t held_ = 0;
     int heldCount_ = 0;
@@ -144,8 +144,7 @@ std::size_t leafCount(const Tree& tree) {
 
 std::uint64_t codeBits(const std::array<std::uint64_t, 256>& counts, const std::array<Code, 256>& codes) {
     std::uint64_t total = 0;
-    for (int value = 0; value < 256; ++value)
-        total += counts[value] * codes[value].bits.size();
+    for (int value = 0; value < 256; ++value) total += counts[value] * codes[value].bits.size();
     return total;
 }
 
@@ -166,8 +165,7 @@ std::optional<StoredName> storedNameFor(std::string_view name) {
 
 std::vector<std::uint8_t> compress(std::span<const std::uint8_t> data, std::uint8_t replacement) {
     std::array<std::uint64_t, 256> counts{};
-    for (auto byte : data)
-        ++counts[byte];
+    for (auto byte : data) ++counts[byte];
 
     std::array<Code, 256> codes;
     std::vector<std::uint8_t> path;
@@ -195,8 +193,7 @@ std::vector<std::uint8_t> compress(std::span<const std::uint8_t> data, std::uint
     // Codes as numbers where they fit (always, for files below many terabytes).
     std::array<std::uint64_t, 256> packed{};
     for (int value = 0; value < 256; ++value)
-        for (auto bit : codes[value].bits)
-            packed[value] = (packed[value] << 1) | bit;
+        for (auto bit : codes[value].bits) packed[value] = (packed[value] << 1) | bit;
 
     // Where the last eight codes ended: eight codes ending in the file's last byte would meet the
     // end rule, which drops the first of them.
@@ -207,8 +204,7 @@ std::vector<std::uint8_t> compress(std::span<const std::uint8_t> data, std::uint
         if (code.size() <= 57) {
             out.put(packed[byte], int(code.size()));
         } else {
-            for (auto bit : code)
-                out.put(bit, 1);
+            for (auto bit : code) out.put(bit, 1);
         }
         lastEnds[codesWritten++ % 8] = out.total();
     }

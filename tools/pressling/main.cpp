@@ -20,20 +20,19 @@
 
 namespace {
 
-const char* const Usage =
-    "Usage: pressling [-f] [-o DIR] FILE...\n"
-    "       pressling -d [-f] [-o DIR] FILE...\n"
-    "\n"
-    "Compresses each FILE for an installation disk of the setup program. The compressed file\n"
-    "gets the upper-case name with its last character replaced by '#' (kolibant.exe becomes\n"
-    "KOLIBANT.EX#); the setup program restores the name when it expands the file.\n"
-    "\n"
-    "  -d      expand compressed files instead, as the setup program does\n"
-    "  -o DIR  write the results into DIR (default: beside each FILE)\n"
-    "  -f      replace results that exist already (without it they are refused)\n"
-    "  --help  show this text\n"
-    "\n"
-    "Exit status: 0 when every file was processed, 1 when any failed, 2 on wrong usage.\n";
+const char* const Usage = "Usage: pressling [-f] [-o DIR] FILE...\n"
+                          "       pressling -d [-f] [-o DIR] FILE...\n"
+                          "\n"
+                          "Compresses each FILE for an installation disk of the setup program. The compressed file\n"
+                          "gets the upper-case name with its last character replaced by '#' (kolibant.exe becomes\n"
+                          "KOLIBANT.EX#); the setup program restores the name when it expands the file.\n"
+                          "\n"
+                          "  -d      expand compressed files instead, as the setup program does\n"
+                          "  -o DIR  write the results into DIR (default: beside each FILE)\n"
+                          "  -f      replace results that exist already (without it they are refused)\n"
+                          "  --help  show this text\n"
+                          "\n"
+                          "Exit status: 0 when every file was processed, 1 when any failed, 2 on wrong usage.\n";
 
 struct Options {
     bool expand = false;
@@ -43,7 +42,7 @@ struct Options {
 
 // The expansion reports progress to a window in the setup program; here nothing is shown.
 class TerminalEvents : public setup::InstallationEvents {
-  public:
+public:
     void showStatus(const std::string&) override {}
     void showProgress(const std::string&) override {}
     bool pumpMessages() override { return true; }
@@ -107,7 +106,7 @@ bool writeAll(int descriptor, const std::uint8_t* data, std::size_t size) {
 // A result is written under a temporary name beside its target and renamed onto it once it is
 // complete, so that a failed write never leaves a truncated result.
 class PendingResult {
-  public:
+public:
     PendingResult(int directory, std::string target) : directory_(directory), target_(std::move(target)) {}
     ~PendingResult() { discard(); }
 
@@ -129,8 +128,7 @@ class PendingResult {
     bool commit(bool replace) {
         if (!file_.close()) return false;
         int flags = replace ? 0 : RENAME_NOREPLACE;
-        if (::renameat2(directory_, temporary_.c_str(), directory_, target_.c_str(), flags) != 0)
-            return false;
+        if (::renameat2(directory_, temporary_.c_str(), directory_, target_.c_str(), flags) != 0) return false;
         temporary_.clear();
         return true;
     }
@@ -143,7 +141,7 @@ class PendingResult {
         errno = error;
     }
 
-  private:
+private:
     int directory_;
     std::string target_;
     std::string temporary_;
@@ -191,9 +189,8 @@ void refuseCollisions(std::vector<Planned>& plans) {
         for (std::size_t j = i + 1; j < plans.size(); ++j) {
             if (plans[i].storedName.empty() || plans[i].storedName != plans[j].storedName) continue;
             std::error_code error;
-            bool sameDirectory =
-                std::filesystem::equivalent(plans[i].directory, plans[j].directory, error) ||
-                plans[i].directory.lexically_normal() == plans[j].directory.lexically_normal();
+            bool sameDirectory = std::filesystem::equivalent(plans[i].directory, plans[j].directory, error) ||
+                                 plans[i].directory.lexically_normal() == plans[j].directory.lexically_normal();
             if (!sameDirectory) continue;
             if (!plans[i].refused || !plans[j].refused)
                 fail("%s and %s would both be stored as %s; neither is compressed", plans[i].file.string(),
@@ -238,14 +235,11 @@ bool compressOne(const Planned& planned, const Options& options) {
     // executable where the compressed file is.
     setup::keepTimesAndMode(input.descriptor(), result.descriptor());
     if (!result.commit(options.replace)) {
-        if (errno == EEXIST)
-            fail("%s exists already; use -f to replace it", target.string());
-        else
-            fail("cannot write %s: %s", target.string(), std::strerror(errno));
+        if (errno == EEXIST) fail("%s exists already; use -f to replace it", target.string());
+        else fail("cannot write %s: %s", target.string(), std::strerror(errno));
         return false;
     }
-    std::printf("%s -> %s (%zu -> %zu bytes)\n", planned.file.c_str(), target.c_str(), data.size(),
-                packed.size());
+    std::printf("%s -> %s (%zu -> %zu bytes)\n", planned.file.c_str(), target.c_str(), data.size(), packed.size());
     return true;
 }
 
@@ -298,10 +292,8 @@ bool expandOne(const std::filesystem::path& file, const Options& options) {
         fail("cannot read %s: %s", file.string(), std::strerror(error));
         return false;
     case setup::Expansion::CreateFailed:
-        if (existed)
-            fail("%s exists already; use -f to replace it", target);
-        else
-            fail("cannot write %s: %s", target, std::strerror(error));
+        if (existed) fail("%s exists already; use -f to replace it", target);
+        else fail("cannot write %s: %s", target, std::strerror(error));
         return false;
     case setup::Expansion::WriteFailed:
     case setup::Expansion::Cancelled:
@@ -310,10 +302,8 @@ bool expandOne(const std::filesystem::path& file, const Options& options) {
     }
     setup::keepTimesAndMode(input.descriptor(), result->descriptor());
     if (!result->commit(options.replace)) {
-        if (errno == EEXIST)
-            fail("%s exists already; use -f to replace it", target);
-        else
-            fail("cannot write %s: %s", target, std::strerror(errno));
+        if (errno == EEXIST) fail("%s exists already; use -f to replace it", target);
+        else fail("cannot write %s: %s", target, std::strerror(errno));
         return false;
     }
     std::printf("%s -> %s\n", file.c_str(), target.c_str());
@@ -360,15 +350,12 @@ int main(int argc, char** argv) {
     }
     bool allDone = true;
     if (options.expand) {
-        for (const auto& file : files)
-            allDone &= expandOne(file, options);
+        for (const auto& file : files) allDone &= expandOne(file, options);
     } else {
         std::vector<Planned> plans;
-        for (const auto& file : files)
-            plans.push_back(plan(file, options));
+        for (const auto& file : files) plans.push_back(plan(file, options));
         refuseCollisions(plans);
-        for (const auto& planned : plans)
-            allDone &= compressOne(planned, options);
+        for (const auto& planned : plans) allDone &= compressOne(planned, options);
     }
     return allDone ? 0 : 1;
 }

@@ -19,20 +19,19 @@
 
 namespace {
 
-const char* const Usage =
-    "Usage: setup-config show FILE\n"
-    "       setup-config set FILE OUT KEY=VALUE...\n"
-    "\n"
-    "show  prints every field of the configuration record in the setup program FILE:\n"
-    "      key, label and value.\n"
-    "set   writes a copy of FILE to OUT with the given fields changed (OUT may be FILE).\n"
-    "      KEY is the field's key, 1 to 9 or A to D; VALUE is UTF-8 text that Windows-1252\n"
-    "      can hold, at most as long as the field. The two characters \\n stand for a line\n"
-    "      break. Key 1 (number of disks) takes a number from 1 to 99; key 2 takes f (or F)\n"
-    "      for a flat copy, any other character rebuilds the disk's directories. A key may\n"
-    "      be given once.\n"
-    "\n"
-    "Fields:\n";
+const char* const Usage = "Usage: setup-config show FILE\n"
+                          "       setup-config set FILE OUT KEY=VALUE...\n"
+                          "\n"
+                          "show  prints every field of the configuration record in the setup program FILE:\n"
+                          "      key, label and value.\n"
+                          "set   writes a copy of FILE to OUT with the given fields changed (OUT may be FILE).\n"
+                          "      KEY is the field's key, 1 to 9 or A to D; VALUE is UTF-8 text that Windows-1252\n"
+                          "      can hold, at most as long as the field. The two characters \\n stand for a line\n"
+                          "      break. Key 1 (number of disks) takes a number from 1 to 99; key 2 takes f (or F)\n"
+                          "      for a flat copy, any other character rebuilds the disk's directories. A key may\n"
+                          "      be given once.\n"
+                          "\n"
+                          "Fields:\n";
 
 constexpr int ExitFileError = 1;
 constexpr int ExitUsage = 2;
@@ -59,13 +58,12 @@ bool readImage(const std::string& path, std::vector<unsigned char>& image) {
 }
 
 // The record's fields in the file, or a message on stderr.
-std::optional<setup::FieldLocations> locate(const std::string& path,
-                                            const std::vector<unsigned char>& image) {
+std::optional<setup::FieldLocations> locate(const std::string& path, const std::vector<unsigned char>& image) {
     auto located = setup::locateSetupFields(image);
     if (located.locations) return located.locations;
     if (located.error == setup::LocateError::Missing)
-        std::fprintf(stderr, "setup-config: %s has no field %c: it is not a setup program file\n",
-                     path.c_str(), located.failedKey);
+        std::fprintf(stderr, "setup-config: %s has no field %c: it is not a setup program file\n", path.c_str(),
+                     located.failedKey);
     else
         std::fprintf(stderr, "setup-config: %s holds field %c more than once; it cannot tell which to use\n",
                      path.c_str(), located.failedKey);
@@ -101,8 +99,7 @@ int show(const std::string& path) {
     auto record = setup::readSetupRecord(image, *locations);
     for (std::size_t i = 0; i < setup::SetupFields.size(); ++i) {
         std::string value = record[i].substr(4);
-        while (!value.empty() && value.back() == ' ')
-            value.pop_back();
+        while (!value.empty() && value.back() == ' ') value.pop_back();
         std::printf("%c  %-22s \"%s\"\n", setup::SetupFields[i].key, setup::SetupFields[i].label,
                     shownValue(value).c_str());
     }
@@ -114,16 +111,15 @@ std::optional<std::string> storedValue(const setup::SetupFieldInfo& field, const
                                        std::string& error) {
     auto value = platform::utf8ToAnsi(utf8);
     if (!value) {
-        error = std::string("the value of field ") + field.key +
-                " holds a character that Windows-1252 cannot hold";
+        error = std::string("the value of field ") + field.key + " holds a character that Windows-1252 cannot hold";
         return std::nullopt;
     }
     // The setup program copies flat only for a lower-case "f"; an upper-case one means the same.
     if (field.key == '2' && *value == "F") *value = "f";
     if (field.key == '1') {
         // The setup program reads the whole field as a number, so a single digit gets a leading zero.
-        bool digits = !value->empty() && value->size() <= 2 &&
-                      value->find_first_not_of("0123456789") == std::string::npos;
+        bool digits =
+            !value->empty() && value->size() <= 2 && value->find_first_not_of("0123456789") == std::string::npos;
         if (!digits || std::stoi(*value) < 1) {
             error = "field 1 (Disketten-Anzahl) takes a number from 1 to 99, not \"" + utf8 + "\"";
             return std::nullopt;
@@ -140,14 +136,12 @@ std::optional<std::string> storedValue(const setup::SetupFieldInfo& field, const
     return value;
 }
 
-std::vector<unsigned char> withValues(std::vector<unsigned char> image,
-                                      const setup::FieldLocations& locations,
+std::vector<unsigned char> withValues(std::vector<unsigned char> image, const setup::FieldLocations& locations,
                                       const std::map<char, std::string>& values) {
     for (std::size_t i = 0; i < setup::SetupFields.size(); ++i) {
         auto value = values.find(setup::SetupFields[i].key);
         if (value == values.end()) continue;
-        std::copy(value->second.begin(), value->second.end(),
-                  image.begin() + std::ptrdiff_t(locations.offsets[i] + 5));
+        std::copy(value->second.begin(), value->second.end(), image.begin() + std::ptrdiff_t(locations.offsets[i] + 5));
     }
     return image;
 }
@@ -239,8 +233,7 @@ int main(int argc, char** argv) {
     }
     if (arguments.size() == 2 && arguments[0] == "show") return show(arguments[1]);
     if (arguments.size() >= 4 && arguments[0] == "set")
-        return set(arguments[1], arguments[2],
-                   std::vector<std::string>(arguments.begin() + 3, arguments.end()));
+        return set(arguments[1], arguments[2], std::vector<std::string>(arguments.begin() + 3, arguments.end()));
     if (!arguments.empty() && arguments[0] == "set")
         return usageError("set needs FILE, OUT and at least one KEY=VALUE");
     if (!arguments.empty() && arguments[0] == "show") return usageError("show needs exactly one FILE");

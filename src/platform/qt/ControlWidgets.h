@@ -11,18 +11,10 @@
 
 namespace platform::qt {
 
-inline QPlainTextEdit* multiLine(QWidget* w) {
-    return qobject_cast<QPlainTextEdit*>(w);
-}
-inline QLineEdit* singleLine(QWidget* w) {
-    return qobject_cast<QLineEdit*>(w);
-}
-inline QListWidget* listOf(QWidget* w) {
-    return qobject_cast<QListWidget*>(w);
-}
-inline QComboBox* comboOf(QWidget* w) {
-    return qobject_cast<QComboBox*>(w);
-}
+inline QPlainTextEdit* multiLine(QWidget* w) { return qobject_cast<QPlainTextEdit*>(w); }
+inline QLineEdit* singleLine(QWidget* w) { return qobject_cast<QLineEdit*>(w); }
+inline QListWidget* listOf(QWidget* w) { return qobject_cast<QListWidget*>(w); }
+inline QComboBox* comboOf(QWidget* w) { return qobject_cast<QComboBox*>(w); }
 // The always-shown list of a simple combo box.
 inline QListWidget* simpleListOf(QWidget* w) {
     auto* simple = dynamic_cast<SimpleCombo*>(w);

@@ -16,9 +16,7 @@
 namespace platform::qt {
 namespace {
 
-QRect toQRect(const Rect& r) {
-    return QRect(r.left, r.top, r.width(), r.height());
-}
+QRect toQRect(const Rect& r) { return QRect(r.left, r.top, r.width(), r.height()); }
 
 } // namespace
 
@@ -45,9 +43,7 @@ void WindowImpl::applyText(Control& c, std::string_view ansiText) {
     }
 }
 
-bool WindowImpl::HasControl(int id) const {
-    return control(id) != nullptr;
-}
+bool WindowImpl::HasControl(int id) const { return control(id) != nullptr; }
 
 void WindowImpl::SetDlgItemText(int id, std::string_view ansiText) {
     if (Control* c = control(id)) applyText(*c, ansiText);
@@ -57,32 +53,25 @@ std::string WindowImpl::GetDlgItemText(int id, size_t maxChars) const {
     const Control* c = control(id);
     if (!c) return {};
     std::string text;
-    if (auto* line = qobject_cast<QLineEdit*>(c->widget))
-        text = fromQString(line->text());
+    if (auto* line = qobject_cast<QLineEdit*>(c->widget)) text = fromQString(line->text());
     else if (auto* edit = qobject_cast<QPlainTextEdit*>(c->widget))
         text = fromQString(edit->toPlainText().replace(QChar('\n'), QStringLiteral("\r\n")));
-    else if (auto* simple = dynamic_cast<SimpleCombo*>(c->widget))
-        text = fromQString(simple->edit()->text());
+    else if (auto* simple = dynamic_cast<SimpleCombo*>(c->widget)) text = fromQString(simple->edit()->text());
     else if (auto* combo = qobject_cast<QComboBox*>(c->widget))
-        text = combo->isEditable()
-                   ? fromQString(combo->currentText())
-                   : (combo->currentIndex() >= 0 ? ComboGetText(id, combo->currentIndex()) : "");
-    else
-        text = c->text;
+        text = combo->isEditable() ? fromQString(combo->currentText())
+                                   : (combo->currentIndex() >= 0 ? ComboGetText(id, combo->currentIndex()) : "");
+    else text = c->text;
     if (maxChars > 0 && text.size() > maxChars) text.resize(maxChars);
     return text;
 }
 
-void WindowImpl::SetDlgItemInt(int id, unsigned value) {
-    SetDlgItemText(id, std::to_string(value));
-}
+void WindowImpl::SetDlgItemInt(int id, unsigned value) { SetDlgItemText(id, std::to_string(value)); }
 
 std::optional<unsigned> WindowImpl::GetDlgItemInt(int id) const {
     if (!control(id)) return std::nullopt;
     std::string text = GetDlgItemText(id, 0);
     size_t i = 0;
-    while (i < text.size() && text[i] == ' ')
-        ++i;
+    while (i < text.size() && text[i] == ' ') ++i;
     if (i == text.size()) return std::nullopt;
     unsigned long value = 0;
     for (; i < text.size(); ++i) {

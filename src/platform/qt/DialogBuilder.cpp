@@ -33,8 +33,8 @@ Qt::WindowFlags dialogFlags(const DialogTemplate& t) {
 }
 
 bool liesBehindOthers(ControlKind kind) {
-    return kind == ControlKind::GroupBox || kind == ControlKind::BlackFrame ||
-           kind == ControlKind::GreyRect || kind == ControlKind::GreyFrame;
+    return kind == ControlKind::GroupBox || kind == ControlKind::BlackFrame || kind == ControlKind::GreyRect ||
+           kind == ControlKind::GreyFrame;
 }
 
 // Texts and buttons sit on a face of their own, so they stay readable over a painted frame.
@@ -45,9 +45,7 @@ bool hasFaceOfItsOwn(ControlKind kind) {
 
 QWidget* createStatic(const ControlTemplate& t, QWidget* parent) {
     auto* label = new QLabel(parent);
-    Qt::Alignment align = (t.style & Centre)  ? Qt::AlignHCenter
-                          : (t.style & Right) ? Qt::AlignRight
-                                              : Qt::AlignLeft;
+    Qt::Alignment align = (t.style & Centre) ? Qt::AlignHCenter : (t.style & Right) ? Qt::AlignRight : Qt::AlignLeft;
     label->setAlignment(align | Qt::AlignTop);
     label->setWordWrap(true);
     return label;
@@ -57,8 +55,7 @@ QWidget* createFrame(const ControlTemplate& t, QWidget* parent) {
     auto* frame = new QFrame(parent);
     frame->setFrameStyle(QFrame::Box | QFrame::Plain);
     QPalette palette = frame->palette();
-    palette.setColor(QPalette::WindowText,
-                     t.kind == ControlKind::BlackFrame ? Qt::black : QColor(128, 128, 128));
+    palette.setColor(QPalette::WindowText, t.kind == ControlKind::BlackFrame ? Qt::black : QColor(128, 128, 128));
     frame->setPalette(palette);
     return frame;
 }
@@ -119,11 +116,10 @@ void WindowImpl::placeDialog(const DialogTemplate& t) {
     QWidget* ownerWidget = owner_ ? owner_->top() : nullptr;
     if (!ownerWidget) return;
     QPoint origin = ownerWidget->mapToGlobal(QPoint(0, 0));
-    if (t.style & Positioned)
-        top_->move(origin + QPoint(dialogUnitsToPixelsX(t.x), dialogUnitsToPixelsY(t.y)));
+    if (t.style & Positioned) top_->move(origin + QPoint(dialogUnitsToPixelsX(t.x), dialogUnitsToPixelsY(t.y)));
     else
-        top_->move(origin + QPoint((ownerWidget->width() - top_->width()) / 2,
-                                   (ownerWidget->height() - top_->height()) / 2));
+        top_->move(origin +
+                   QPoint((ownerWidget->width() - top_->width()) / 2, (ownerWidget->height() - top_->height()) / 2));
 }
 
 void WindowImpl::createControl(const ControlTemplate& t, int group) {
@@ -140,12 +136,9 @@ void WindowImpl::createControl(const ControlTemplate& t, int group) {
     // Combo boxes are placed by their closed height; the template height is that of the open list.
     int height = dialogUnitsToPixelsY(t.height);
     if (qobject_cast<QComboBox*>(widget)) height = std::min(height, 22);
-    widget->setGeometry(dialogUnitsToPixelsX(t.x), dialogUnitsToPixelsY(t.y), dialogUnitsToPixelsX(t.width),
-                        height);
-    if (auto* button = qobject_cast<QAbstractButton*>(widget);
-        button && t.kind != ControlKind::OwnerDrawButton)
-        QObject::connect(button, &QAbstractButton::clicked, button,
-                         [this, id = t.id] { sendCommand(id, BN_CLICKED); });
+    widget->setGeometry(dialogUnitsToPixelsX(t.x), dialogUnitsToPixelsY(t.y), dialogUnitsToPixelsX(t.width), height);
+    if (auto* button = qobject_cast<QAbstractButton*>(widget); button && t.kind != ControlKind::OwnerDrawButton)
+        QObject::connect(button, &QAbstractButton::clicked, button, [this, id = t.id] { sendCommand(id, BN_CLICKED); });
     widget->setEnabled(!(t.style & Disabled));
     widget->setVisible(!(t.style & Hidden));
     if (t.id >= 0 && !controls_.count(t.id)) {
@@ -224,8 +217,7 @@ QWidget* WindowImpl::createMultiLineEdit(const ControlTemplate& t) {
     edit->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     edit->setReadOnly(t.style & ReadOnly);
     edit->limit = t.textLimit;
-    QObject::connect(edit, &QPlainTextEdit::textChanged, edit,
-                     [this, id = t.id] { notifyUserChange(id, EN_CHANGE); });
+    QObject::connect(edit, &QPlainTextEdit::textChanged, edit, [this, id = t.id] { notifyUserChange(id, EN_CHANGE); });
     return edit;
 }
 
@@ -236,8 +228,7 @@ QWidget* WindowImpl::createSingleLineEdit(const ControlTemplate& t) {
     if (t.textLimit > 0) edit->setMaxLength(t.textLimit);
     edit->setReadOnly(t.style & ReadOnly);
     edit->setFrame(true);
-    QObject::connect(edit, &QLineEdit::textChanged, edit,
-                     [this, id = t.id] { notifyUserChange(id, EN_CHANGE); });
+    QObject::connect(edit, &QLineEdit::textChanged, edit, [this, id = t.id] { notifyUserChange(id, EN_CHANGE); });
     return edit;
 }
 
@@ -276,8 +267,7 @@ QWidget* WindowImpl::createDropDownCombo(const ControlTemplate& t) {
     auto* combo = new QComboBox(surface_);
     combo->setEditable(t.kind != ControlKind::ComboDropDownList);
     combo->setInsertPolicy(QComboBox::NoInsert);
-    QObject::connect(combo, &QComboBox::activated, combo,
-                     [this, id = t.id](int) { sendCommand(id, CBN_SELCHANGE); });
+    QObject::connect(combo, &QComboBox::activated, combo, [this, id = t.id](int) { sendCommand(id, CBN_SELCHANGE); });
     return combo;
 }
 

@@ -102,19 +102,15 @@ void WindowImpl::ReplaceSel(int id, std::string_view ansiText) {
     Control* c = control(id);
     if (!c) return;
     QString text = toQString(ansiText);
-    if (auto* line = singleLine(c->widget))
-        line->insert(text);
-    else if (auto* edit = multiLine(c->widget))
-        edit->insertPlainText(documentText(text));
+    if (auto* line = singleLine(c->widget)) line->insert(text);
+    else if (auto* edit = multiLine(c->widget)) edit->insertPlainText(documentText(text));
 }
 
 void WindowImpl::Undo(int id) {
     Control* c = control(id);
     if (!c) return;
-    if (auto* line = singleLine(c->widget))
-        line->undo();
-    else if (auto* edit = multiLine(c->widget))
-        edit->undo();
+    if (auto* line = singleLine(c->widget)) line->undo();
+    else if (auto* edit = multiLine(c->widget)) edit->undo();
 }
 
 int WindowImpl::GetLineCount(int id) const {
@@ -156,8 +152,7 @@ int WindowImpl::LineFromChar(int id, int offset) const {
     if (!c) return 0;
     auto* edit = multiLine(c->widget);
     if (!edit) return 0;
-    int position =
-        offset < 0 ? edit->textCursor().selectionStart() : toDocumentPosition(edit->document(), offset);
+    int position = offset < 0 ? edit->textCursor().selectionStart() : toDocumentPosition(edit->document(), offset);
     auto lines = displayedLines(edit);
     int result = 0;
     for (size_t i = 0; i < lines.size(); ++i)

@@ -27,9 +27,8 @@ public:
         auto* contents = new QPushButton(QStringLiteral("&Inhalt"), this);
         layout->addWidget(contents);
         connect(contents, &QPushButton::clicked, this, [this] { showContents(); });
-        connect(browser_, &QTextBrowser::anchorClicked, this, [this](const QUrl& url) {
-            showTopic(url.toString().mid(1).toUInt());
-        });
+        connect(browser_, &QTextBrowser::anchorClicked, this,
+                [this](const QUrl& url) { showTopic(url.toString().mid(1).toUInt()); });
     }
     std::map<uint32_t, HelpTopic> topics;
 

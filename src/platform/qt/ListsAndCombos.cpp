@@ -16,8 +16,7 @@ namespace {
 int compareIgnoringCase(std::string_view a, std::string_view b) {
     size_t n = std::min(a.size(), b.size());
     for (size_t i = 0; i < n; ++i) {
-        int ca = std::tolower(static_cast<unsigned char>(a[i])),
-            cb = std::tolower(static_cast<unsigned char>(b[i]));
+        int ca = std::tolower(static_cast<unsigned char>(a[i])), cb = std::tolower(static_cast<unsigned char>(b[i]));
         if (ca != cb) return ca < cb ? -1 : 1;
     }
     return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
@@ -73,10 +72,8 @@ int WindowImpl::ListAddString(int id, std::string_view ansiText) {
         int low = 0, high = list->count();
         while (low < high) {
             int middle = (low + high) / 2;
-            if (compareIgnoringCase(itemAnsi(list->item(middle)), ansiText) <= 0)
-                low = middle + 1;
-            else
-                high = middle;
+            if (compareIgnoringCase(itemAnsi(list->item(middle)), ansiText) <= 0) low = middle + 1;
+            else high = middle;
         }
         index = low;
     }
@@ -109,8 +106,7 @@ void WindowImpl::ListSetTabStops(int id, std::span<const int> dialogUnits) {
     auto* list = c ? listOf(c->widget) : nullptr;
     if (!list) return;
     c->tabStops.clear();
-    for (int du : dialogUnits)
-        c->tabStops.push_back(dialogUnitsToPixelsX(du));
+    for (int du : dialogUnits) c->tabStops.push_back(dialogUnitsToPixelsX(du));
     if (!list->itemDelegate() || !dynamic_cast<TabStopDelegate*>(list->itemDelegate()))
         list->setItemDelegate(new TabStopDelegate(&c->tabStops, list));
     list->viewport()->update();
@@ -146,8 +142,7 @@ void WindowImpl::ListSetSel(int id, int index, bool selected) {
     if (!list) return;
     ProgrammaticChange change(*this);
     if (index < 0) {
-        for (int i = 0; i < list->count(); ++i)
-            list->item(i)->setSelected(selected);
+        for (int i = 0; i < list->count(); ++i) list->item(i)->setSelected(selected);
     } else if (index < list->count()) {
         list->item(index)->setSelected(selected);
     }
@@ -155,8 +150,7 @@ void WindowImpl::ListSetSel(int id, int index, bool selected) {
 
 void WindowImpl::ListSelItemRange(int id, bool select, int first, int last) {
     if (first > last) std::swap(first, last);
-    for (int i = std::max(0, first); i <= last && i < ListGetCount(id); ++i)
-        ListSetSel(id, i, select);
+    for (int i = std::max(0, first); i <= last && i < ListGetCount(id); ++i) ListSetSel(id, i, select);
 }
 
 int WindowImpl::ListGetSelCount(int id) const {
@@ -213,8 +207,7 @@ int WindowImpl::ComboAddString(int id, std::string_view ansiText) {
         int index = list->count();
         if (c->style & Sorted) {
             index = 0;
-            while (index < list->count() && compareIgnoringCase(itemAnsi(list->item(index)), ansiText) <= 0)
-                ++index;
+            while (index < list->count() && compareIgnoringCase(itemAnsi(list->item(index)), ansiText) <= 0) ++index;
         }
         auto* item = new QListWidgetItem(toQString(ansiText));
         item->setData(Qt::UserRole, QByteArray(ansiText.data(), int(ansiText.size())));
@@ -227,8 +220,7 @@ int WindowImpl::ComboAddString(int id, std::string_view ansiText) {
     int index = combo->count();
     if (c->style & Sorted) {
         index = 0;
-        while (index < combo->count() && compareIgnoringCase(ComboGetText(id, index), ansiText) <= 0)
-            ++index;
+        while (index < combo->count() && compareIgnoringCase(ComboGetText(id, index), ansiText) <= 0) ++index;
     }
     ProgrammaticChange change(*this);
     combo->insertItem(index, toQString(ansiText), QByteArray(ansiText.data(), int(ansiText.size())));

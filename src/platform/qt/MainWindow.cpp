@@ -14,9 +14,7 @@ WindowImpl* theMainWindow = nullptr;
 
 } // namespace
 
-WindowImpl* mainWindow() {
-    return theMainWindow;
-}
+WindowImpl* mainWindow() { return theMainWindow; }
 
 void WindowImpl::forgetAsMainWindow() {
     if (theMainWindow == this) theMainWindow = nullptr;
@@ -33,15 +31,13 @@ void WindowImpl::buildMain(const MainWindowSpec& spec) {
     main->setCentralWidget(surface);
     if (const MenuTemplate* menu = FindMenu(spec.menu)) {
         for (const auto& popup : menu->popups) {
-            QMenu* qmenu =
-                main->menuBar()->addMenu(QString::fromUtf8(popup.text.data(), int(popup.text.size())));
+            QMenu* qmenu = main->menuBar()->addMenu(QString::fromUtf8(popup.text.data(), int(popup.text.size())));
             for (const auto& item : popup.items) {
                 if (item.id == 0) {
                     qmenu->addSeparator();
                     continue;
                 }
-                QAction* action =
-                    qmenu->addAction(QString::fromUtf8(item.text.data(), int(item.text.size())));
+                QAction* action = qmenu->addAction(QString::fromUtf8(item.text.data(), int(item.text.size())));
                 action->setCheckable(true);
                 action->setChecked(item.checked);
                 menuActions_[item.id] = action;

@@ -69,7 +69,8 @@ void PainterSurface::draw(const Primitive& p) {
         int x = p.rect.left;
         if ((p.textAlign & 6) == TA_CENTER) x -= width / 2;
         else if ((p.textAlign & 6) == TA_RIGHT) x -= width;
-        if (p.backgroundMode == OPAQUE) g.fillRect(QRect(x, p.rect.top, width, fm.height()), toQColor(p.backgroundColour));
+        if (p.backgroundMode == OPAQUE)
+            g.fillRect(QRect(x, p.rect.top, width, fm.height()), toQColor(p.backgroundColour));
         g.setPen(toQColor(p.textColour));
         g.drawText(QPoint(x, p.rect.top + fm.ascent()), text);
         break;

@@ -14,10 +14,8 @@ namespace platform::qt {
 
 void WindowImpl::ClickButton(int id) {
     Control* c = control(id);
-    if (auto* button = c ? qobject_cast<QAbstractButton*>(c->widget) : nullptr)
-        button->click();
-    else if (!c && menuActions_.count(id))
-        menuActions_[id]->trigger();
+    if (auto* button = c ? qobject_cast<QAbstractButton*>(c->widget) : nullptr) button->click();
+    else if (!c && menuActions_.count(id)) menuActions_[id]->trigger();
 }
 
 void WindowImpl::TypeText(int id, std::string_view ansiText) {

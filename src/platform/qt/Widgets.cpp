@@ -39,10 +39,8 @@ void DialogWidget::keyPressEvent(QKeyEvent* event) {
     }
     if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
         !(event->modifiers() & (Qt::AltModifier | Qt::ControlModifier))) {
-        if (auto* button = qobject_cast<QPushButton*>(focusWidget()); button && button->isEnabled())
-            button->click();
-        else
-            impl_->defaultCommand();
+        if (auto* button = qobject_cast<QPushButton*>(focusWidget()); button && button->isEnabled()) button->click();
+        else impl_->defaultCommand();
         return;
     }
     QDialog::keyPressEvent(event);

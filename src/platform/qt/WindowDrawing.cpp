@@ -15,11 +15,11 @@ namespace {
 
 // Paints a control's decoration after the control's own painting.
 class DecorationFilter : public QObject {
-  public:
+public:
     using QObject::QObject;
     std::function<void(Dc&, Rect)>* paint = nullptr;
 
-  protected:
+protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (event->type() != QEvent::Paint || inside_ || !paint || !*paint) return false;
         auto* widget = static_cast<QWidget*>(watched);
@@ -32,7 +32,7 @@ class DecorationFilter : public QObject {
         return true;
     }
 
-  private:
+private:
     bool inside_ = false;
 };
 
@@ -46,7 +46,7 @@ DecorationFilter* decorationFilterOf(QWidget* target) {
 
 // Draws with a device context into the overlay image, one painter per primitive.
 class OverlaySurface : public DcSurface {
-  public:
+public:
     explicit OverlaySurface(OverlayWidget* overlay) : overlay_(overlay) {}
     void draw(const Primitive& p) override {
         if (!overlay_) return;
@@ -68,7 +68,7 @@ class OverlaySurface : public DcSurface {
     }
     Size deviceSize() override { return overlay_ ? Size{overlay_->width(), overlay_->height()} : Size{}; }
 
-  private:
+private:
     QPointer<OverlayWidget> overlay_;
 };
 
@@ -88,9 +88,7 @@ void OverlayWidget::clear() {
     update();
 }
 
-void OverlayWidget::resizeEvent(QResizeEvent*) {
-    clear();
-}
+void OverlayWidget::resizeEvent(QResizeEvent*) { clear(); }
 
 void OverlayWidget::paintEvent(QPaintEvent*) {
     QPainter painter(this);

@@ -11,9 +11,7 @@
 
 namespace platform::qt {
 
-WindowImpl* implOf(Window* window) {
-    return static_cast<WindowImpl*>(window);
-}
+WindowImpl* implOf(Window* window) { return static_cast<WindowImpl*>(window); }
 
 WindowImpl::WindowImpl(Kind kind, std::string name, WindowProc proc, WindowImpl* owner)
     : kind_(kind), name_(std::move(name)), proc_(proc), owner_(owner) {}
@@ -21,10 +19,8 @@ WindowImpl::WindowImpl(Kind kind, std::string name, WindowProc proc, WindowImpl*
 WindowImpl::~WindowImpl() {
     forgetAsMainWindow();
     for (auto& [id, c] : controls_)
-        if (auto* edit = dynamic_cast<MultiLineEdit*>(c.widget))
-            edit->detach();
-        else if (auto* button = dynamic_cast<OwnerDrawButton*>(c.widget))
-            button->detach();
+        if (auto* edit = dynamic_cast<MultiLineEdit*>(c.widget)) edit->detach();
+        else if (auto* button = dynamic_cast<OwnerDrawButton*>(c.widget)) button->detach();
     if (auto* dialog = dynamic_cast<DialogWidget*>(top_.data())) dialog->detach();
     if (auto* main = dynamic_cast<MainWidget*>(top_.data())) main->detach();
     if (auto* surface = dynamic_cast<SurfaceWidget*>(surface_)) surface->detach();
@@ -54,9 +50,7 @@ void WindowImpl::requestClose() {
     PostCommand(IDCANCEL, BN_CLICKED);
 }
 
-void WindowImpl::defaultCommand() {
-    sendCommand(defaultButton_, BN_CLICKED);
-}
+void WindowImpl::defaultCommand() { sendCommand(defaultButton_, BN_CLICKED); }
 
 void WindowImpl::timerFired(int qtTimerId) {
     for (auto& [id, qtId] : timers_)
@@ -89,9 +83,7 @@ void WindowImpl::SetCaption(std::string_view ansiText) {
     if (top_) top_->setWindowTitle(toQString(ansiText));
 }
 
-std::string WindowImpl::GetCaption() const {
-    return top_ ? fromQString(top_->windowTitle()) : std::string();
-}
+std::string WindowImpl::GetCaption() const { return top_ ? fromQString(top_->windowTitle()) : std::string(); }
 
 Rect WindowImpl::GetClientRect() const {
     if (!surface_) return {};
@@ -106,10 +98,8 @@ void WindowImpl::EndDialog(int code) {
         if (top_) top_->killTimer(qtId);
     timers_.clear();
     if (auto* dialog = qobject_cast<QDialog*>(top_.data())) {
-        if (modalRunning)
-            dialog->done(code);
-        else
-            dialog->hide();
+        if (modalRunning) dialog->done(code);
+        else dialog->hide();
     }
 }
 
