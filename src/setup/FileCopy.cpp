@@ -145,18 +145,6 @@ ssize_t readSome(int descriptor, std::uint8_t* buffer, std::size_t size) {
     return static_cast<ssize_t>(total);
 }
 
-bool writeAll(int descriptor, const std::uint8_t* data, std::size_t size) {
-    while (size > 0) {
-        ssize_t count = ::write(descriptor, data, size);
-        if (count < 0 && errno == EINTR) continue;
-        if (count == 0) errno = ENOSPC;
-        if (count <= 0) return false;
-        data += count;
-        size -= static_cast<std::size_t>(count);
-    }
-    return true;
-}
-
 bool equalsIgnoringCase(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
     auto upper = [](char c) { return (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c; };
@@ -640,6 +628,18 @@ bool copyFile(CopyContext& context, const std::string& source, const std::string
 bool copyTree(CopyContext& context, const std::string& dir, int pass) {
     TreeWalk walk(context, pass);
     return walk.run(dir);
+}
+
+bool writeAll(int descriptor, const std::uint8_t* data, std::size_t size) {
+    while (size > 0) {
+        ssize_t count = ::write(descriptor, data, size);
+        if (count < 0 && errno == EINTR) continue;
+        if (count == 0) errno = ENOSPC;
+        if (count <= 0) return false;
+        data += count;
+        size -= static_cast<std::size_t>(count);
+    }
+    return true;
 }
 
 } // namespace setup

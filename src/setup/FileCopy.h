@@ -10,6 +10,7 @@
 #include "InstallationRun.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -88,5 +89,9 @@ bool copyFile(CopyContext& context, const std::string& source, const std::string
 // that cannot be copied (its name, its kind, an unreadable directory) is reported and stops the
 // installation in either pass. False when the installation was aborted.
 bool copyTree(CopyContext& context, const std::string& dir, int pass);
+
+// Writes all `size` bytes, going on after interruptions; false with errno set when that fails (a
+// write that takes nothing counts as a full disk).
+bool writeAll(int descriptor, const std::uint8_t* data, std::size_t size);
 
 } // namespace setup

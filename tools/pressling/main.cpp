@@ -20,6 +20,8 @@
 
 namespace {
 
+using setup::writeAll;
+
 const char* const Usage = "Usage: pressling [-f] [-o DIR] FILE...\n"
                           "       pressling -d [-f] [-o DIR] FILE...\n"
                           "\n"
@@ -89,18 +91,6 @@ bool readAll(int descriptor, std::vector<std::uint8_t>& data) {
         if (count == 0) return true;
         data.insert(data.end(), buffer, buffer + count);
     }
-}
-
-bool writeAll(int descriptor, const std::uint8_t* data, std::size_t size) {
-    while (size > 0) {
-        ssize_t count = ::write(descriptor, data, size);
-        if (count < 0 && errno == EINTR) continue;
-        if (count == 0) errno = ENOSPC;
-        if (count <= 0) return false;
-        data += count;
-        size -= static_cast<std::size_t>(count);
-    }
-    return true;
 }
 
 // A result is written under a temporary name beside its target and renamed onto it once it is
