@@ -1,5 +1,7 @@
 #include "DayDialog.h"
 
+#include <string>
+
 #include "core/DrawingHelpers.h"
 #include "core/Help.h"
 #include "core/ProgramState.h"
@@ -18,7 +20,17 @@ constexpr int YearOfFirstYearChoice = 90;
 // A two-digit year typed into the dialog: 50 to 99 are 1950 to 1999, 00 to 49 are 2000 to 2049.
 int fullYearOfTyped(unsigned twoDigits) { return twoDigits < 50 ? 2000 + int(twoDigits) : 1900 + int(twoDigits); }
 
+// The year field shows only two digits of the current day's year. While it still shows what was put
+// in, it stands for that full year, so a day after 2049 or before 1950 keeps its century unless the
+// user types another year or clicks a year button.
+struct ShownYear {
+    std::string text;
+    int fullYear = 0;
+    bool kept = false;
+} shownYear;
+
 void initialiseDayDialog(platform::Window& dialog) {
+    shownYear = {};
     for (int field : {DayField, MonthField, YearField}) dialog.LimitText(field, 2);
     if (CurrentPrintKind != PrintKind::ChooseDay) return;
     dialog.SetDlgItemInt(DayField, unsigned(CurrentDay.day));
@@ -26,6 +38,7 @@ void initialiseDayDialog(platform::Window& dialog) {
     std::string year;
     AppendTwoDigitYear(CurrentDay.year, year);
     dialog.SetDlgItemText(YearField, year);
+    shownYear = {year, 1900 + CurrentDay.year, true};
     dialog.CheckDlgButton(FirstDayChoice - 1 + CurrentDay.day, platform::BST_CHECKED);
     dialog.CheckDlgButton(FirstMonthChoice - 1 + CurrentDay.month, platform::BST_CHECKED);
     int yearChoice = FirstYearChoice + CurrentDay.year - YearOfFirstYearChoice;
@@ -38,7 +51,8 @@ void acceptTypedDay(platform::Window& dialog) {
     auto month = dialog.GetDlgItemInt(MonthField);
     auto year = dialog.GetDlgItemInt(YearField);
     if (CurrentPrintKind == PrintKind::ChooseDay && day && month && year && *year < 100) {
-        int fullYear = fullYearOfTyped(*year);
+        bool untouched = shownYear.kept && dialog.GetDlgItemText(YearField) == shownYear.text;
+        int fullYear = untouched ? shownYear.fullYear : fullYearOfTyped(*year);
         if (ValidateDate(int(*day), int(*month), fullYear) == 0) {
             CurrentDay = {int16_t(*day), int16_t(*month), int16_t(fullYear - 1900)};
             if (DisplayOption(settings::ShowConfirmations)) ShowInfoBox(&dialog, LoadText(761));
@@ -72,8 +86,10 @@ intptr_t ZEITRAUMMSGPROC(platform::Window& dialog, const platform::Message& mess
             dialog.SetDlgItemInt(DayField, unsigned(id - FirstDayChoice + 1));
         else if (id >= FirstMonthChoice && id <= LastMonthChoice)
             dialog.SetDlgItemInt(MonthField, unsigned(id - FirstMonthChoice + 1));
-        else if (id >= FirstYearChoice && id <= LastYearChoice)
+        else if (id >= FirstYearChoice && id <= LastYearChoice) {
             dialog.SetDlgItemInt(YearField, unsigned(id - FirstYearChoice + YearOfFirstYearChoice));
+            shownYear.kept = false; // a year button names its year of the 1990s
+        }
     }
     switch (id) {
     case SetButton:

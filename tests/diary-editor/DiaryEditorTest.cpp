@@ -630,6 +630,36 @@ TEST_F(DiaryEditorTest, ImportAsksBeforeReplacingChanges) {
     EXPECT_EQ(StubRuns().size(), 1u);
 }
 
+// A text file from another system ends its lines with LF alone or CR alone: each line end is a line
+// break of the entry, as CR LF is.
+struct LineEndCase {
+    const char* name;
+    std::string file;
+};
+
+class ImportLineEndTest : public DiaryEditorTest, public ::testing::WithParamInterface<LineEndCase> {};
+
+TEST_P(ImportLineEndTest, EveryLineEndBecomesALineBreak) {
+    InstallStubDialogs({"DATWAHL"});
+    TempDir elsewhere;
+    elsewhere.write("ZEILEN.TXT", GetParam().file);
+    auto dialog = open();
+    ImportPath = elsewhere.path() + "/ZEILEN.TXT";
+    QueueStubEnd("DATWAHL", 1);
+    click(*dialog, ImportButton);
+    EXPECT_EQ((*dialog)->GetDlgItemText(TextField), "Erste Zeile\r\nZweite Zeile\r\n\r\nDritte");
+    EXPECT_EQ((*dialog)->GetLineCount(TextField), 4);
+    EXPECT_EQ((*dialog)->GetLine(TextField, 1, 0), "Zweite Zeile");
+    click(*dialog, SaveButton);
+    EXPECT_EQ(storedText(), "Erste Zeile\r\nZweite Zeile\r\n\r\nDritte\r\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, ImportLineEndTest,
+                         ::testing::Values(LineEndCase{"CrLf", "Erste Zeile\r\nZweite Zeile\r\n\r\nDritte"},
+                                           LineEndCase{"LfOnly", "Erste Zeile\nZweite Zeile\n\nDritte"},
+                                           LineEndCase{"CrOnly", "Erste Zeile\rZweite Zeile\r\rDritte"}),
+                         [](const ::testing::TestParamInfo<LineEndCase>& info) { return info.param.name; });
+
 // ---- Fonts -------------------------------------------------------------------------------------
 
 TEST_F(DiaryEditorTest, ChoosingFacesSizesAndStylesChangesTheDiaryFont) {

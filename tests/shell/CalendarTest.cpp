@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <sstream>
+
 #include "platform/FileSearch.h"
 #include "storage/Calendar.h"
 
@@ -139,5 +142,96 @@ INSTANTIATE_TEST_SUITE_P(Rows, MonthFileNameParsing, ::testing::ValuesIn(ParseCa
                                  if (*c != '.') name += *c;
                              return name;
                          });
+
+// ---- Every day from 1800 to 2200 against the standard library's calendar -----------------------
+
+namespace chrono = std::chrono;
+
+constexpr int FirstCheckedYear = 1800, LastCheckedYear = 2200;
+
+// Collects the first few disagreements so a fault shows its example, not a hundred thousand lines.
+class Disagreements {
+public:
+    template <typename... Parts> void add(const Parts&... parts) {
+        ++count_;
+        if (count_ > 5) return;
+        std::ostringstream line;
+        (line << ... << parts);
+        text_ += line.str() + "\n";
+    }
+    bool none() const { return count_ == 0; }
+    std::string report() const { return std::to_string(count_) + " disagreements, first:\n" + text_; }
+
+private:
+    long count_ = 0;
+    std::string text_;
+};
+
+DayDate storedDay(const chrono::year_month_day& date) {
+    return {int16_t(unsigned(date.day())), int16_t(unsigned(date.month())), int16_t(int(date.year()) - 1900)};
+}
+
+std::string shown(const DayDate& d) {
+    return std::to_string(d.day) + "." + std::to_string(d.month) + "." + std::to_string(1900 + d.year);
+}
+
+chrono::sys_days firstCheckedDay() { return chrono::year(FirstCheckedYear) / chrono::January / 1; }
+chrono::sys_days lastCheckedDay() { return chrono::year(LastCheckedYear) / chrono::December / 31; }
+
+TEST(CalendarAgainstChrono, DaysInMonthOfEveryMonth) {
+    Disagreements wrong;
+    for (int year = FirstCheckedYear; year <= LastCheckedYear; ++year)
+        for (unsigned month = 1; month <= 12; ++month) {
+            unsigned expected = unsigned((chrono::year(year) / chrono::month(month) / chrono::last).day());
+            if (DaysInMonth(int(month), year) != int(expected))
+                wrong.add(month, "/", year, ": ", DaysInMonth(int(month), year), " instead of ", expected);
+        }
+    EXPECT_TRUE(wrong.none()) << wrong.report();
+}
+
+TEST(CalendarAgainstChrono, ValidateDateAcceptsExactlyTheRealDatesFrom1950) {
+    Disagreements wrong;
+    for (int year = FirstCheckedYear; year <= LastCheckedYear; ++year)
+        for (int month = -1; month <= 13; ++month)
+            for (int day = -1; day <= 32; ++day) {
+                bool real = month >= 1 && day >= 1 &&
+                            chrono::year_month_day(chrono::year(year), chrono::month(unsigned(month)),
+                                                   chrono::day(unsigned(day)))
+                                .ok();
+                int expected = real && year >= EarliestYear ? 0 : -1;
+                if (ValidateDate(day, month, year) != expected)
+                    wrong.add(day, ".", month, ".", year, ": ", ValidateDate(day, month, year));
+            }
+    EXPECT_TRUE(wrong.none()) << wrong.report();
+}
+
+TEST(CalendarAgainstChrono, NextAndPreviousDayStepOneDay) {
+    Disagreements wrong;
+    for (chrono::sys_days day = firstCheckedDay(); day <= lastCheckedDay(); day += chrono::days(1)) {
+        DayDate from = storedDay(day);
+        DayDate next = storedDay(day + chrono::days(1)), previous = storedDay(day - chrono::days(1));
+        CurrentDay = from;
+        NextDay();
+        if (shown(CurrentDay) != shown(next)) wrong.add("after ", shown(from), ": ", shown(CurrentDay));
+        CurrentDay = from;
+        PreviousDay();
+        if (shown(CurrentDay) != shown(previous)) wrong.add("before ", shown(from), ": ", shown(CurrentDay));
+    }
+    EXPECT_TRUE(wrong.none()) << wrong.report();
+    ResetCurrentDay();
+}
+
+TEST(CalendarAgainstChrono, WeekdayOfEveryDay) {
+    constexpr const char* Names[7] = {"Sonntag", "Montag", "Dienstag", "Mittwoch", "Donnerstag", "Freitag", "Samstag"};
+    Disagreements wrong;
+    for (chrono::sys_days day = firstCheckedDay(); day <= lastCheckedDay(); day += chrono::days(1)) {
+        chrono::year_month_day date(day);
+        std::string name;
+        AppendWeekdayName(int(unsigned(date.day())), int(unsigned(date.month())), int(date.year()), name);
+        std::string expected = Names[chrono::weekday(day).c_encoding()];
+        if (name != expected) wrong.add(shown(storedDay(date)), ": ", name, " instead of ", expected);
+    }
+    EXPECT_TRUE(wrong.none()) << wrong.report();
+}
 
 } // namespace

@@ -110,6 +110,57 @@ INSTANTIATE_TEST_SUITE_P(Rows, TwoDigitYearTest,
                              return std::string("Typed") + info.param.typed;
                          });
 
+// The year field shows two digits; a day outside 1950 to 2049 keeps its century unless the user
+// chooses another year.
+struct KeptYear {
+    const char* name;
+    DayDate from;
+    const char* typedYear; // nothing: the field is left as it was filled
+    int yearButton;        // 0: none clicked
+    int expectedYear;      // stored year afterwards; -1: refused with 763
+};
+
+class KeptYearTest : public DayDialogTest, public ::testing::WithParamInterface<KeptYear> {};
+
+TEST_P(KeptYearTest, AYearTheUserDidNotChooseNeverChanges) {
+    const KeptYear& c = GetParam();
+    WriteSettingInt(settings::ShowConfirmations, 0);
+    CurrentDay = c.from;
+    OpenDialog dialog("ZEITRAUM", ZEITRAUMMSGPROC, &DiaryMainWindow());
+    dialog->ClickButton(FirstDayChoice - 1 + 5); // only the day is chosen anew
+    if (c.typedYear) {
+        dialog->SetDlgItemText(YearField, "");
+        dialog->TypeText(YearField, c.typedYear);
+    }
+    if (c.yearButton) dialog->ClickButton(c.yearButton);
+    dialog->ClickButton(SetButton);
+    if (c.expectedYear < 0) {
+        EXPECT_FALSE(dialog.ended());
+        ASSERT_EQ(ShownMessageBoxes().size(), 1u);
+        EXPECT_EQ(ShownMessageBoxes()[0].text, platform::LoadString(763));
+        EXPECT_EQ(CurrentDay.day, c.from.day);
+        EXPECT_EQ(CurrentDay.year, c.from.year);
+        return;
+    }
+    ASSERT_TRUE(dialog.ended());
+    EXPECT_TRUE(ShownMessageBoxes().empty());
+    EXPECT_EQ(CurrentDay.day, 5);
+    EXPECT_EQ(CurrentDay.month, c.from.month);
+    EXPECT_EQ(CurrentDay.year, c.expectedYear);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, KeptYearTest,
+                         ::testing::Values(KeptYear{"Year2050Untouched", {1, 6, 150}, nullptr, 0, 150},
+                                           KeptYear{"Year2094Untouched", {1, 6, 194}, nullptr, 0, 194},
+                                           KeptYear{"Year2026Untouched", {1, 6, 126}, nullptr, 0, 126},
+                                           KeptYear{"Year1949UntouchedIsBeforeTheEarliest", {1, 6, 49}, nullptr, 0, -1},
+                                           KeptYear{"Year2050Typed51", {1, 6, 150}, "51", 0, 51},
+                                           KeptYear{"Year2050Typed26", {1, 6, 150}, "26", 0, 126},
+                                           KeptYear{
+                                               "Year2094Button1994", {1, 6, 194}, nullptr, FirstYearChoice + 4, 94},
+                                           KeptYear{"Year1994Typed94", {1, 6, 94}, "94", 0, 94}),
+                         [](const ::testing::TestParamInfo<KeptYear>& info) { return info.param.name; });
+
 struct InvalidDate {
     const char* name;
     const char* day;

@@ -330,34 +330,86 @@ TEST_F(MainWindowTest, DecliningTheEndQueryKeepsTheProgramRunning) {
     EXPECT_NE(CopyBuffer, nullptr);
 }
 
-TEST_F(MainWindowTest, AcceleratorsMapKeysAndTypedCharacters) {
-    using platform::KeyPress;
-    struct Case {
-        KeyPress key;
-        int command; // 0: none
-    } cases[] = {
-        {{platform::VK_F2, 0}, Command::DiaryEntry},
-        {{platform::VK_F4, 0}, Command::DiaryPrintDay},
-        {{platform::VK_F4, 0, false, false, true}, Command::ProgramEnd},
-        {{platform::VK_F1, 0, true}, Command::DailyHoroscope},
-        {{platform::VK_F1, 0, false, true}, Command::Archive},
-        {{platform::VK_F10, 0, true}, Command::SpecialDays},
-        {{platform::VK_RETURN, 13}, Command::PointsMonthFamilie},
-        {{'M', 13, false, true}, Command::PointsMonthFamilie},
-        {{platform::VK_BACK, 8}, Command::PointsMonthHobby},
-        {{'H', 8, false, true}, Command::PointsMonthHobby},
-        {{'E', 5, false, true}, Command::PointsEntry},
-        {{'A', 'A', true}, Command::ChooseDay},
-        {{'A', 'a'}, 0},
-        {{'A', 0, false, false, true}, 0},
-        {{'S', 'S', true}, Command::StandardPassword},
-        {{platform::VK_F11, 0}, 0},
-    };
-    auto table = resources::DiaryAccelerators();
-    for (const auto& c : cases) {
-        auto command = platform::TranslateAccelerator(table, c.key);
-        EXPECT_EQ(command.value_or(0), c.command) << c.key.virtualKey << "/" << c.key.character;
-    }
+// Every entry of the accelerator table, as the keyboard delivers the key: its virtual key and the
+// character it types.
+struct AcceleratorCase {
+    const char* name;
+    platform::KeyPress key;
+    int command;
+};
+
+constexpr bool Shift = true, Control = true, Alt = true;
+platform::KeyPress functionKey(int n, bool shift = false, bool control = false, bool alt = false) {
+    return {platform::VK_F1 + n - 1, 0, shift, control, alt};
+}
+platform::KeyPress controlLetter(char letter) { return {letter, letter - 'A' + 1, false, Control}; }
+platform::KeyPress shiftLetter(char letter) { return {letter, letter, Shift}; }
+
+const AcceleratorCase AcceleratorCases[] = {
+    {"AltF4", functionKey(4, false, false, Alt), Command::ProgramEnd},
+    {"F1", functionKey(1), Command::HelpContents},
+    {"F2", functionKey(2), Command::DiaryEntry},
+    {"F3", functionKey(3), Command::DiaryList},
+    {"F4", functionKey(4), Command::DiaryPrintDay},
+    {"F5", functionKey(5), Command::DiaryMonthChart},
+    {"F6", functionKey(6), Command::DiaryYearChart},
+    {"CtrlE", controlLetter('E'), Command::PointsEntry},
+    {"CtrlA", controlLetter('A'), Command::PointsList},
+    {"CtrlC", controlLetter('C'), Command::PointsPrintDay},
+    {"CtrlJ", controlLetter('J'), Command::PointsYearChart},
+    {"CtrlG", controlLetter('G'), Command::PointsMonthTotal},
+    {"CtrlB", controlLetter('B'), Command::PointsMonthBeruf},
+    {"CtrlF", controlLetter('F'), Command::PointsMonthFinanzen},
+    {"CtrlM", controlLetter('M'), Command::PointsMonthFamilie},
+    {"Enter", {platform::VK_RETURN, 13}, Command::PointsMonthFamilie},
+    {"CtrlL", controlLetter('L'), Command::PointsMonthLiebe},
+    {"CtrlH", controlLetter('H'), Command::PointsMonthHobby},
+    {"Backspace", {platform::VK_BACK, 8}, Command::PointsMonthHobby},
+    {"CtrlK", controlLetter('K'), Command::PointsMonthKultur},
+    {"CtrlS", controlLetter('S'), Command::PointsMonthSport},
+    {"CtrlN", controlLetter('N'), Command::PointsMonthEssen},
+    {"CtrlT", controlLetter('T'), Command::PointsMonthTrinken},
+    {"CtrlD", controlLetter('D'), Command::PointsMonthGesundheit},
+    {"ShiftF1", functionKey(1, Shift), Command::DailyHoroscope},
+    {"ShiftF2", functionKey(2, Shift), Command::MonthlyHoroscope},
+    {"ShiftF3", functionKey(3, Shift), Command::YearlyHoroscope},
+    {"ShiftF4", functionKey(4, Shift), Command::ZodiacSign},
+    {"ShiftF5", functionKey(5, Shift), Command::Addresses},
+    {"ShiftF6", functionKey(6, Shift), Command::AddressOverview},
+    {"ShiftF7", functionKey(7, Shift), Command::AddressPrint},
+    {"ShiftF8", functionKey(8, Shift), Command::MergeFile},
+    {"ShiftF9", functionKey(9, Shift), Command::MergeFields},
+    {"ShiftF10", functionKey(10, Shift), Command::SpecialDays},
+    {"CtrlF1", functionKey(1, false, Control), Command::Archive},
+    {"CtrlF2", functionKey(2, false, Control), Command::Restore},
+    {"ShiftA", shiftLetter('A'), Command::ChooseDay},
+    {"ShiftY", shiftLetter('Y'), Command::SystemDate},
+    {"ShiftP", shiftLetter('P'), Command::ChangePassword},
+    {"ShiftS", shiftLetter('S'), Command::StandardPassword},
+    {"ShiftN", shiftLetter('N'), Command::ChangeName},
+    {"ShiftD", shiftLetter('D'), Command::PrintLayout},
+    {"ShiftG", shiftLetter('G'), Command::ChartLayout},
+    {"ShiftH", shiftLetter('H'), Command::Background},
+};
+
+class AcceleratorTest : public ::testing::TestWithParam<AcceleratorCase> {};
+
+TEST_P(AcceleratorTest, EachKeyOfTheTableGivesItsCommand) {
+    const AcceleratorCase& c = GetParam();
+    EXPECT_EQ(platform::TranslateAccelerator(resources::DiaryAccelerators(), c.key).value_or(0), c.command);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, AcceleratorTest, ::testing::ValuesIn(AcceleratorCases),
+                         [](const ::testing::TestParamInfo<AcceleratorCase>& info) { return info.param.name; });
+
+TEST(Accelerators, TheTableHoldsNoKeyBeyondTheRowsAndOtherKeysFireNothing) {
+    // Enter and Backspace are the same entries as Ctrl+M and Ctrl+H.
+    EXPECT_EQ(resources::DiaryAccelerators().size(), std::size(AcceleratorCases) - 2);
+    for (platform::KeyPress key :
+         {platform::KeyPress{'A', 'a'}, platform::KeyPress{'A', 0, false, false, Alt}, functionKey(11), functionKey(7),
+          functionKey(3, false, Control), platform::KeyPress{'J', 'J', Shift}, controlLetter('Z')})
+        EXPECT_FALSE(platform::TranslateAccelerator(resources::DiaryAccelerators(), key))
+            << key.virtualKey << "/" << key.character;
 }
 
 TEST_F(MainWindowTest, KeysReachCommandsOnlyWhileNoDialogIsOpen) {
@@ -375,6 +427,27 @@ TEST_F(MainWindowTest, KeysReachCommandsOnlyWhileNoDialogIsOpen) {
     platform::ProcessEvents();
     ASSERT_EQ(StubRuns().size(), 1u);
     EXPECT_EQ(StubRuns()[0].name, "TBTEXT");
+}
+
+// "Systemdatum einstellen" takes the current day back to the start date before the day dialog opens
+// (the host clock is never set); "Aktuelles Datum auswählen" opens it on the current day.
+TEST_F(MainWindowTest, TheSystemDateCommandGoesBackToTheStartDateFirst) {
+    std::vector<std::string> shownDays;
+    auto recordAndCancel = [&](platform::Window& dialog) {
+        shownDays.push_back(dialog.GetDlgItemText(DayDialogControl::DayField) + "." +
+                            dialog.GetDlgItemText(DayDialogControl::MonthField) + "." +
+                            dialog.GetDlgItemText(DayDialogControl::YearField));
+        dialog.ClickButton(DayDialogControl::BackButton);
+    };
+    CurrentDay = {5, 3, 94};
+    platform::testing::QueueDialogScript("ZEITRAUM", recordAndCancel);
+    command(Command::ChooseDay);
+    EXPECT_EQ(DayBandText(), platform::ansi(" Aktuell ausgewählter Tag:  05.03.94 - Wochentag: Samstag"));
+    platform::testing::QueueDialogScript("ZEITRAUM", recordAndCancel);
+    command(Command::SystemDate);
+    EXPECT_EQ(shownDays, (std::vector<std::string>{"5.3.94", "16.12.26"}));
+    EXPECT_EQ(DayBandText(), platform::ansi(" Aktuell ausgewählter Tag:  16.12.26 - Wochentag: Mittwoch"));
+    EXPECT_EQ(platform::testing::DialogRuns().size(), 2u);
 }
 
 TEST_F(MainWindowTest, OnlyADiaryFileWithAThreeDigitYearIsEnoughForTheList) {
@@ -445,6 +518,18 @@ TEST(HelpFile, HasATopicForEveryContextTheProgramAsks) {
                              206u, 207u, 208u, 209u, 210u, 211u, 212u, 213u, 214u, 215u, 216u, 301u, 302u, 303u, 304u,
                              403u, 405u, 406u, 408u, 409u, 501u, 502u, 503u, 601u, 603u, 605u, 606u, 607u, 608u})
         EXPECT_TRUE(topics->count(context)) << context;
+}
+
+TEST(HelpFile, EveryLinkLeadsToATopic) {
+    auto topics = platform::ReadHelpFile(LORIMAK_HELP_FILE);
+    ASSERT_TRUE(topics);
+    for (const auto& [context, topic] : *topics)
+        for (size_t at = topic.body.find("[["); at != std::string::npos; at = topic.body.find("[[", at + 2)) {
+            size_t end = topic.body.find("]]", at);
+            ASSERT_NE(end, std::string::npos) << context;
+            uint32_t target = uint32_t(std::stoul(topic.body.substr(at + 2, end - at - 2)));
+            EXPECT_TRUE(topics->count(target)) << "topic " << context << " links to " << target;
+        }
 }
 
 // The shown window draws its bands with today's date, and the about box shows the program's name

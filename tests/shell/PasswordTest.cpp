@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <tuple>
 
 #include "DiaryTestSupport.h"
 #include "TempDir.h"
@@ -9,12 +12,18 @@
 #include "platform/Ansi.h"
 #include "platform/App.h"
 #include "platform/MessageBox.h"
+#include "platform/Paths.h"
+#include "platform/ProgramFile.h"
+#include "resources/Commands.h"
 #include "resources/controls/BackgroundControls.h"
+#include "resources/controls/DayDialogControls.h"
 #include "resources/controls/PasswordControls.h"
 #include "resources/controls/PasswordPromptControls.h"
 #include "shell/Background.h"
+#include "shell/DayDialog.h"
 #include "shell/MainWindow.h"
 #include "shell/Password.h"
+#include "storage/SettingsFile.h"
 
 using platform::testing::DialogRuns;
 using platform::testing::OpenDialog;
@@ -185,6 +194,174 @@ TEST_F(PasswordTest, BackgroundDialogPlacesItsPicturesAndStoresTheChoice) {
     dialog->ClickButton(BackgroundControl::SetButton);
     EXPECT_EQ(dialog.endCode(), 1);
     EXPECT_EQ(BackgroundIndex(), 7);
+}
+
+// ---- With a program file that takes every change --------------------------------------------
+
+// A copy of this test program is a program file with a settings block: every change is written, so
+// nothing but the boxes under test is shown.
+class WritableProgramFileTest : public PasswordTest {
+protected:
+    void SetUp() override {
+        PasswordTest::SetUp();
+        programFile = programDir.path() + "/kolibant";
+        std::filesystem::copy_file(platform::programFilePath(), programFile);
+        ProgramFilePath = programFile;
+    }
+    void TearDown() override {
+        ProgramFilePath = "/nonexistent/kolibant";
+        PasswordTest::TearDown();
+    }
+    // A text field of the settings block as the program file holds it.
+    std::string storedText(int offset) {
+        auto bytes = *platform::readFileBytes(programFile);
+        auto position = settingsfile::findBlockPosition(bytes);
+        if (!position) return "no block";
+        const char* field = reinterpret_cast<const char*>(bytes.data() + *position + size_t(offset));
+        return std::string(field, strnlen(field, settings::TextFieldSize));
+    }
+    TempDir programDir;
+    std::string programFile;
+};
+
+void sendCommand(int id) {
+    platform::Message message{platform::MessageKind::Command};
+    message.id = id;
+    WNDPROC(DiaryMainWindow(), message);
+    platform::ProcessEvents();
+}
+
+void standardPasswordCommand() { sendCommand(Command::StandardPassword); }
+void toggleDayBand() { sendCommand(Command::ShowCurrentDay); }
+
+void inPasswordDialog(int16_t mode, const std::function<void(platform::Window&)>& act) {
+    CurrentPrintKind = mode;
+    OpenDialog dialog("PASSWORD", PASSWORTMSGPROC, &DiaryMainWindow());
+    act(dialog.window());
+    platform::ProcessEvents();
+    EXPECT_TRUE(dialog.ended());
+}
+
+void declineFirstDefinition() {
+    inPasswordDialog(PrintKind::DefinePassword, [](auto& d) { d.ClickButton(PasswordControl::BackButton); });
+}
+void closeFirstDefinition() {
+    inPasswordDialog(PrintKind::DefinePassword, [](auto& d) { platform::testing::PressCloseBox(d); });
+}
+void defineFirstPassword() {
+    inPasswordDialog(PrintKind::DefinePassword, [](auto& d) {
+        d.SetDlgItemText(PasswordControl::NewField, "Sonne");
+        d.ClickButton(PasswordControl::SetButton);
+    });
+}
+void changePassword() {
+    inPasswordDialog(PrintKind::ChangePassword, [](auto& d) {
+        d.SetDlgItemText(PasswordControl::OldField, "geheim");
+        d.SetDlgItemText(PasswordControl::NewField, "Mond");
+        d.ClickButton(PasswordControl::SetButton);
+    });
+}
+void changeName() {
+    inPasswordDialog(PrintKind::ChangeName, [](auto& d) {
+        d.SetDlgItemText(PasswordControl::NewField, "Anna Beispiel");
+        d.ClickButton(PasswordControl::SetButton);
+    });
+}
+void chooseDay() {
+    CurrentPrintKind = PrintKind::ChooseDay;
+    OpenDialog dialog("ZEITRAUM", ZEITRAUMMSGPROC, &DiaryMainWindow());
+    dialog->ClickButton(DayDialogControl::SetButton);
+    EXPECT_TRUE(dialog.ended());
+}
+void chooseBackground() {
+    OpenDialog dialog("HINGRUND", HINGRUNDMSGPROC, &DiaryMainWindow());
+    dialog->ClickButton(BackgroundControl::FirstPictureChoice + 4);
+    dialog->ClickButton(BackgroundControl::SetButton);
+    EXPECT_TRUE(dialog.ended());
+}
+
+struct ConfirmationCase {
+    const char* name;
+    void (*act)();
+    std::vector<int> shownWhenOn, shownWhenOff; // strings of the boxes shown
+    int field = -1;                             // a text field that must be stored afterwards
+    const char* stored = "";
+};
+
+void PrintTo(const ConfirmationCase& c, std::ostream* out) { *out << c.name; }
+
+// String 982 names the standard password between its brackets.
+std::string shownText(int id) {
+    return id == 982 ? "Das Standard-Passwort <MIRKAS> wurde generiert!" : platform::LoadString(id);
+}
+
+const ConfirmationCase ConfirmationCases[] = {
+    {"StandardPasswordCommand", standardPasswordCommand, {982}, {}, settings::StoredPassword, "MIRKAS"},
+    {"DecliningTheFirstDefinition", declineFirstDefinition, {982}, {982}, settings::StoredPassword, "MIRKAS"},
+    {"ClosingTheFirstDefinition", closeFirstDefinition, {982}, {982}, settings::StoredPassword, "MIRKAS"},
+    {"DefiningThePassword", defineFirstPassword, {980}, {}, settings::StoredPassword, "Sonne"},
+    {"ChangingThePassword", changePassword, {980}, {}, settings::StoredPassword, "Mond"},
+    {"ChangingTheName", changeName, {983}, {}, settings::UserName, "Anna Beispiel"},
+    {"ChoosingADay", chooseDay, {761}, {}},
+    {"ChoosingABackground", chooseBackground, {}, {}},
+    {"TogglingADisplayOption", toggleDayBand, {}, {}},
+};
+
+class ConfirmationTest : public WritableProgramFileTest,
+                         public ::testing::WithParamInterface<std::tuple<ConfirmationCase, bool>> {};
+
+TEST_P(ConfirmationTest, ConfirmationsAppearOnlyWhenSwitchedOnAndTheChangeIsStored) {
+    const auto& [c, confirmations] = GetParam();
+    SetDisplayOption(settings::ShowConfirmations, confirmations);
+    platform::testing::Reset();
+    c.act();
+    std::vector<std::string> shown, expected;
+    for (const auto& box : ShownMessageBoxes()) shown.push_back(box.text);
+    for (int id : confirmations ? c.shownWhenOn : c.shownWhenOff) expected.push_back(shownText(id));
+    EXPECT_EQ(shown, expected);
+    for (const auto& box : ShownMessageBoxes()) EXPECT_EQ(box.caption, InfoCaption);
+    if (c.field >= 0) {
+        EXPECT_EQ(storedText(c.field), c.stored);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, ConfirmationTest,
+                         ::testing::Combine(::testing::ValuesIn(ConfirmationCases), ::testing::Bool()),
+                         [](const ::testing::TestParamInfo<std::tuple<ConfirmationCase, bool>>& info) {
+                             return std::string(std::get<0>(info.param).name) +
+                                    (std::get<1>(info.param) ? "ConfirmationsOn" : "ConfirmationsOff");
+                         });
+
+// What was drawn on the main window outside a paint goes with its next invalidation: a repaint.
+bool mainWindowRepainted() { return platform::testing::OverlayPrimitives(DiaryMainWindow()).empty(); }
+void markMainWindow() {
+    auto dc = DiaryMainWindow().GetDC();
+    dc->Rectangle(0, 0, 4, 4);
+}
+
+TEST_F(WritableProgramFileTest, ANewNameIsShownAtOnceAndANewPasswordRepaintsNothing) {
+    markMainWindow();
+    ASSERT_FALSE(mainWindowRepainted());
+    changePassword();
+    EXPECT_FALSE(mainWindowRepainted());
+    changeName();
+    EXPECT_TRUE(mainWindowRepainted());
+    EXPECT_EQ(NameBandText(), platform::ansi(" Persönliche Aufzeichnungen von: Anna Beispiel"));
+}
+
+TEST_F(WritableProgramFileTest, WithNoPictureChosenTheBackgroundStays) {
+    WriteSettingInt(settings::BackgroundIndex, 5);
+    ASSERT_EQ(PersistSetting(EntryBackgroundIndex, 2), 0);
+    auto before = *platform::readFileBytes(programFile);
+    OpenDialog dialog("HINGRUND", HINGRUNDMSGPROC, &DiaryMainWindow());
+    dialog->CheckDlgButton(BackgroundControl::FirstPictureChoice + 4, platform::BST_UNCHECKED);
+    for (int id = BackgroundControl::FirstPictureChoice; id <= BackgroundControl::LastPictureChoice; ++id)
+        ASSERT_EQ(dialog->IsDlgButtonChecked(id), platform::BST_UNCHECKED) << id;
+    dialog->ClickButton(BackgroundControl::SetButton);
+    EXPECT_EQ(dialog.endCode(), 1);
+    EXPECT_EQ(BackgroundIndex(), 5);
+    EXPECT_EQ(*platform::readFileBytes(programFile), before);
+    EXPECT_TRUE(ShownMessageBoxes().empty());
 }
 
 } // namespace
