@@ -113,6 +113,7 @@ class ProgramEndTest : public ::testing::TestWithParam<EndCase> {};
 
 TEST_P(ProgramEndTest, TheProgramEndsExactlyWhenItShould) {
     const EndCase& c = GetParam();
+    DiaryMainWindow(); // the string table, for the expected texts
     TempDir dir;
     std::string reportPath = dir.path() + "/report";
     ASSERT_EQ(runSecondCopy(c.name, reportPath, 30), 0) << "the program did not end (-1) or failed";
