@@ -261,19 +261,20 @@ TEST_F(DiaryEditorTest, TheTextWrapsOnlyAtBlanks) {
     EXPECT_EQ(whole, 12u);
 }
 
-// A word longer than a whole line breaks where it must: every line but the last is full.
+// A word longer than a whole line breaks where it must: every line but the last is full, even
+// where a hyphen offers an earlier break.
 TEST_F(DiaryEditorTest, AWordLongerThanTheLineFillsEachLine) {
     auto dialog = open();
-    std::string word;
-    for (int i = 0; i < 40; ++i) word += "abc-defgh";
+    std::string word = std::string(40, 'a') + "-" + std::string(300, 'b');
     (*dialog)->TypeText(TextField, word);
     int lines = (*dialog)->GetLineCount(TextField);
-    ASSERT_GE(lines, 2);
+    ASSERT_GE(lines, 3);
     std::string joined;
     for (int i = 0; i < lines; ++i) joined += (*dialog)->GetLine(TextField, i, 0);
     EXPECT_EQ(joined, word);
-    size_t first = (*dialog)->GetLine(TextField, 0, 0).size();
-    for (int i = 1; i + 1 < lines; ++i) EXPECT_GE((*dialog)->GetLine(TextField, i, 0).size() + 3, first);
+    size_t full = (*dialog)->GetLine(TextField, 1, 0).size();
+    ASSERT_GT(full, 45u) << "precondition: a line holds more than the part before the hyphen";
+    EXPECT_GE((*dialog)->GetLine(TextField, 0, 0).size() + 2, full);
 }
 
 TEST_F(DiaryEditorTest, JoiningTurnsWrappedLinesBackIntoParagraphs) {

@@ -255,7 +255,7 @@ struct EditorSeen {
 EditorSeen seeEditor(platform::Window& editor) {
     EditorSeen seen;
     seen.text = editor.GetDlgItemText(DiaryEditorControl::TextField);
-    for (QWidget* widget : QApplication::topLevelWidgets())
+    for (QWidget* widget : QApplication::allWidgets())
         if (qobject_cast<QDialog*>(widget) && widget->isVisible())
             if (auto* box = widget->findChild<QWidget*>(QString::number(DiaryEditorControl::UnderlineBox))) {
                 QFontInfo info(box->font());

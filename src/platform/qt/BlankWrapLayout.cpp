@@ -24,17 +24,6 @@ int lastBlank(const QString& text, int start, int end) {
     return -1;
 }
 
-// A line without a blank holds as many characters as fit its width (at least one).
-void fillWithoutBlank(QTextLine& line, int remaining, qreal width) {
-    int columns = std::max(1, line.textLength());
-    while (columns < remaining) {
-        line.setNumColumns(columns + 1, width);
-        if (line.naturalTextWidth() > width) break;
-        ++columns;
-    }
-    line.setNumColumns(columns, width);
-}
-
 } // namespace
 
 QRectF BlankWrapLayout::blockBoundingRect(const QTextBlock& block) const {
@@ -66,7 +55,11 @@ void BlankWrapLayout::breakAtBlanks(const QTextBlock& block) {
     // The width Qt gave the lines: the field's width less the margins.
     const qreal width = layout->lineAt(0).width();
     qreal height = 0;
-    layout->setTextOption(doc->defaultTextOption());
+    // Each line first takes as many characters as fit, then gives back the part of a word after its
+    // last blank; a line without a blank keeps them all.
+    QTextOption option = doc->defaultTextOption();
+    option.setWrapMode(QTextOption::WrapAnywhere);
+    layout->setTextOption(option);
     layout->beginLayout();
     for (QTextLine line = layout->createLine(); line.isValid(); line = layout->createLine()) {
         line.setLeadingIncluded(true);
@@ -75,8 +68,13 @@ void BlankWrapLayout::breakAtBlanks(const QTextBlock& block) {
         int end = start + line.textLength();
         if (end < text.size() && end > start && !isBlank(text[end - 1])) {
             int blank = lastBlank(text, start, end);
-            if (blank >= 0) line.setNumColumns(blank + 1 - start, width);
-            else fillWithoutBlank(line, int(text.size()) - start, width);
+            if (isBlank(text[end])) {
+                // The word ends with the line: the blanks after it stay on this line.
+                while (end < text.size() && isBlank(text[end])) ++end;
+                line.setNumColumns(end - start, width);
+            } else if (blank >= 0) {
+                line.setNumColumns(blank + 1 - start, width);
+            }
         }
         line.setPosition(QPointF(margin, height));
         height += line.height();

@@ -136,6 +136,8 @@ void WindowImpl::createControl(const ControlTemplate& t, int group) {
     c.widget = widget;
     if (hasFaceOfItsOwn(t.kind)) widget->setAutoFillBackground(true);
     widget->setObjectName(QString::number(t.id));
+    // Each control carries the dialog font itself, so no owner's font or style sheet can change it.
+    widget->setFont(dialogFont());
     // Combo boxes are placed by their closed height; the template height is that of the open list.
     int height = dialogUnitsToPixelsY(t.height);
     if (qobject_cast<QComboBox*>(widget)) height = std::min(height, 22);
