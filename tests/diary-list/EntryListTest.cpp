@@ -256,12 +256,13 @@ EditorSeen seeEditor(platform::Window& editor) {
     EditorSeen seen;
     seen.text = editor.GetDlgItemText(DiaryEditorControl::TextField);
     for (QWidget* widget : QApplication::allWidgets())
-        if (qobject_cast<QDialog*>(widget) && widget->isVisible())
+        if (qobject_cast<QDialog*>(widget) && widget->isVisible()) {
             if (auto* box = widget->findChild<QWidget*>(QString::number(DiaryEditorControl::UnderlineBox))) {
                 QFontInfo info(box->font());
                 seen.fontFamily = info.family();
                 seen.fontPixels = info.pixelSize();
             }
+        }
     return seen;
 }
 
