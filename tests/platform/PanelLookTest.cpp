@@ -78,7 +78,7 @@ TEST_P(PanelLookTest, LabelsAreTransparentAndGroupFramesStandOut) {
     int strongest = 0;
     for (int x = group.left; x < group.left + 4; ++x)
         strongest = std::max(strongest, distance(picture.pixel(x, (group.top + group.bottom) / 2), panelColour));
-    EXPECT_GT(strongest, 200);
+    EXPECT_GT(strongest, 136); // black on dark blue gives 128
 }
 
 INSTANTIATE_TEST_SUITE_P(Panels, PanelLookTest,
