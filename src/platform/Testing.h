@@ -50,6 +50,8 @@ void PressCloseBox(Window& window);
 
 // What the window drew outside a paint (through GetDC) since it was last invalidated.
 std::vector<Primitive> OverlayPrimitives(Window& window);
+// The size of the image that holds that drawing; empty while nothing is drawn.
+Size OverlayImageSize(Window& window);
 
 // Forgets queued answers and scripts and clears the records.
 void Reset();

@@ -1,5 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QPushButton>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextBrowser>
+#include <QWindow>
+
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -11,6 +18,7 @@
 #include "DiaryText.h"
 #include "TempDir.h"
 #include "core/DrawingHelpers.h"
+#include "core/ProgramState.h"
 #include "core/Settings.h"
 #include "core/SharedObjects.h"
 #include "diary/DiaryEditor.h"
@@ -228,6 +236,45 @@ TEST_F(DiaryEditorTest, SavingStoresTheDisplayedLinesEachEndedByCrLf) {
     EXPECT_EQ((*reopened)->GetDlgItemText(TextField), lines);
     click(*reopened, SaveButton);
     EXPECT_EQ(storedText(), lines + "\r\n");
+}
+
+// The displayed lines are what is stored, so a line breaks only after a blank: a word joined by a
+// hyphen stays whole and the search across months finds it.
+TEST_F(DiaryEditorTest, TheTextWrapsOnlyAtBlanks) {
+    auto dialog = open();
+    std::string typed;
+    for (int i = 0; i < 12; ++i) typed += "Eine Bindestrich-Wortverbindung und ein-zwei Worte ";
+    (*dialog)->TypeText(TextField, typed);
+    int lines = (*dialog)->GetLineCount(TextField);
+    ASSERT_GE(lines, 4);
+    for (int i = 0; i + 1 < lines; ++i) {
+        std::string line = (*dialog)->GetLine(TextField, i, 0);
+        ASSERT_FALSE(line.empty());
+        EXPECT_EQ(line.back(), ' ') << "line " << i << ": " << line;
+    }
+    click(*dialog, SaveButton);
+    std::string stored = *storedText();
+    size_t whole = 0;
+    for (size_t at = stored.find("Bindestrich-Wortverbindung"); at != std::string::npos;
+         at = stored.find("Bindestrich-Wortverbindung", at + 1))
+        ++whole;
+    EXPECT_EQ(whole, 12u);
+}
+
+// A word longer than a whole line breaks where it must: every line but the last is full, even
+// where a hyphen offers an earlier break.
+TEST_F(DiaryEditorTest, AWordLongerThanTheLineFillsEachLine) {
+    auto dialog = open();
+    std::string word = std::string(40, 'a') + "-" + std::string(300, 'b');
+    (*dialog)->TypeText(TextField, word);
+    int lines = (*dialog)->GetLineCount(TextField);
+    ASSERT_GE(lines, 3);
+    std::string joined;
+    for (int i = 0; i < lines; ++i) joined += (*dialog)->GetLine(TextField, i, 0);
+    EXPECT_EQ(joined, word);
+    size_t full = (*dialog)->GetLine(TextField, 1, 0).size();
+    ASSERT_GT(full, 45u) << "precondition: a line holds more than the part before the hyphen";
+    EXPECT_GE((*dialog)->GetLine(TextField, 0, 0).size() + 2, full);
 }
 
 TEST_F(DiaryEditorTest, JoiningTurnsWrappedLinesBackIntoParagraphs) {
@@ -476,6 +523,76 @@ TEST_F(DiaryEditorTest, HelpOpensContext101) {
     click(*dialog, HelpButton);
     ASSERT_EQ(platform::testing::HelpRequests().size(), 1u);
     EXPECT_EQ(platform::testing::HelpRequests()[0].data, 101u);
+}
+
+// The help viewer: found among the top-level windows, acted on through the window system, so a
+// modal dialog that blocks it lets nothing through.
+class HelpViewerDriver {
+public:
+    HelpViewerDriver() {
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (widget->isVisible() && widget->findChild<QTextBrowser*>()) viewer_ = widget;
+        if (viewer_) browser_ = viewer_->findChild<QTextBrowser*>();
+    }
+    bool found() const { return browser_ != nullptr; }
+    QString shown() const { return browser_->toPlainText(); }
+    bool visible() const { return viewer_->isVisible(); }
+    // Clicks the link to `context` where the viewer shows it.
+    bool followLink(uint32_t context) {
+        QString href = QStringLiteral("#%1").arg(context);
+        for (QTextBlock block = browser_->document()->begin(); block.isValid(); block = block.next())
+            for (auto it = block.begin(); !it.atEnd(); ++it)
+                if (it.fragment().charFormat().anchorHref() == href) {
+                    QTextCursor cursor(browser_->document());
+                    cursor.setPosition(it.fragment().position() + 1);
+                    QPoint inViewport = browser_->cursorRect(cursor).center();
+                    click(browser_->viewport()->mapTo(viewer_, inViewport));
+                    return true;
+                }
+        return false;
+    }
+    void pressContents() {
+        for (auto* button : viewer_->findChildren<QPushButton*>())
+            if (button->text() == QStringLiteral("&Inhalt")) click(button->mapTo(viewer_, button->rect().center()));
+    }
+    void close() {
+        QTest::keyClick(viewer_->windowHandle(), Qt::Key_Escape);
+        platform::ProcessEvents();
+    }
+
+private:
+    void click(QPoint inWindow) {
+        QTest::mouseClick(viewer_->windowHandle(), Qt::LeftButton, {}, inWindow);
+        platform::ProcessEvents();
+    }
+    QWidget* viewer_ = nullptr;
+    QTextBrowser* browser_ = nullptr;
+};
+
+TEST_F(DiaryEditorTest, HelpStaysUsableWhileTheEditorRunsModally) {
+    HelpFilePath = dir.path() + "/KOLIBANT.HLP";
+    std::ofstream(HelpFilePath) << "@0 Inhalt\nAlle Themen:\n@101 Tagebuch-Eintrag\nSiehe auch [[102]].\n"
+                                   "@102 Zweites Thema\nNoch mehr Hilfe.\n";
+    CurrentPrintKind = PrintKind::DiaryEntry;
+    BuildMonthFileNames();
+    readDiaryEntry();
+    bool checked = false;
+    platform::testing::QueueDialogScript("TBTEXT", [&](platform::Window& editor) {
+        editor.ClickButton(HelpButton);
+        platform::ProcessEvents();
+        HelpViewerDriver help;
+        ASSERT_TRUE(help.found());
+        EXPECT_TRUE(help.shown().contains(QStringLiteral("Tagebuch-Eintrag")));
+        ASSERT_TRUE(help.followLink(102));
+        EXPECT_TRUE(help.shown().contains(QStringLiteral("Noch mehr Hilfe."))) << help.shown().toStdString();
+        help.pressContents();
+        EXPECT_TRUE(help.shown().contains(QStringLiteral("Alle Themen:"))) << help.shown().toStdString();
+        help.close();
+        EXPECT_FALSE(help.visible());
+        checked = true;
+    });
+    platform::DialogBox("TBTEXT", &DiaryMainWindow(), TBTEXTMSGPROC);
+    EXPECT_TRUE(checked);
 }
 
 // ---- Searching ---------------------------------------------------------------------------------

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QDialog>
+#include <QFontInfo>
+
 #include <filesystem>
 
 #include "DiaryTestSupport.h"
@@ -14,6 +18,7 @@
 #include "points/PointsMonthFiles.h"
 #include "printing/PrintJob.h"
 #include "resources/controls/AddressSearchControls.h"
+#include "resources/controls/DiaryEditorControls.h"
 #include "resources/controls/EntryListControls.h"
 #include "resources/controls/SearchTextControls.h"
 #include "shell/MainWindow.h"
@@ -223,6 +228,67 @@ TEST_F(EntryListTest, EditingRefillsTheListAndKeepsOrFallsBackInSelection) {
     dialog.ClickButton(EditButton);
     EXPECT_EQ(dialog.ListGetCount(EntryListBox), 0);
     EXPECT_FALSE(list->ended());
+}
+
+// The preview scrolls sideways: a long line stays one line.
+TEST_F(EntryListTest, ThePreviewDoesNotWrapALongLine) {
+    std::string longLine;
+    for (int i = 0; i < 20; ++i) longLine += "ein langer Satz ohne Ende ";
+    writeDiary(16, 12, 2026, longLine + "\r\nZweite Zeile\r\n");
+    auto list = openList(PrintKind::DiaryEntry);
+    auto& dialog = list->window();
+    dialog.ListSelectAsUser(EntryListBox, 0);
+    dialog.ClickButton(PreviewButton);
+    ASSERT_TRUE(dialog.IsWindowVisible(PreviewField));
+    EXPECT_EQ(dialog.GetLine(PreviewField, 0, 0), longLine);
+    EXPECT_EQ(dialog.GetLine(PreviewField, 1, 0), "Zweite Zeile");
+    EXPECT_EQ(dialog.GetLineCount(PreviewField), 3);
+}
+
+// What the editor showed when the list opened it, read while it runs.
+struct EditorSeen {
+    std::string text;
+    QString fontFamily;
+    int fontPixels = 0;
+};
+
+EditorSeen seeEditor(platform::Window& editor) {
+    EditorSeen seen;
+    seen.text = editor.GetDlgItemText(DiaryEditorControl::TextField);
+    for (QWidget* widget : QApplication::allWidgets())
+        if (qobject_cast<QDialog*>(widget) && widget->isVisible()) {
+            if (auto* box = widget->findChild<QWidget*>(QString::number(DiaryEditorControl::UnderlineBox))) {
+                QFontInfo info(box->font());
+                seen.fontFamily = info.family();
+                seen.fontPixels = info.pixelSize();
+            }
+        }
+    return seen;
+}
+
+TEST_F(EntryListTest, EditingAnEntryOfAnotherMonthOpensThatDaysTextInTheTemplatesFont) {
+    writeThreeDiaryEntries();
+    CurrentDay = {16, 12, 126};
+    EditorSeen fromMainWindow;
+    QueueDialogScript("TBTEXT", [&](platform::Window& editor) { fromMainWindow = seeEditor(editor); });
+    CurrentPrintKind = PrintKind::DiaryEntry;
+    BuildMonthFileNames();
+    readDiaryEntry();
+    platform::DialogBox("TBTEXT", &DiaryMainWindow(), DialogProcedure("TBTEXT"));
+    ASSERT_GT(fromMainWindow.fontPixels, 0);
+
+    auto list = openList(PrintKind::DiaryEntry);
+    auto& dialog = list->window();
+    ASSERT_EQ(dialog.ListGetText(EntryListBox, 0).substr(0, 10), "1994/03/05");
+    EditorSeen fromList;
+    QueueDialogScript("TBTEXT", [&](platform::Window& editor) { fromList = seeEditor(editor); });
+    dialog.ListSelectAsUser(EntryListBox, 0);
+    dialog.ClickButton(EditButton);
+    EXPECT_EQ(fromList.text, "Alter Eintrag\r\n");
+    EXPECT_EQ(CurrentDay.month, 3);
+    EXPECT_EQ(CurrentDay.year, 94);
+    EXPECT_EQ(fromList.fontFamily, fromMainWindow.fontFamily);
+    EXPECT_EQ(fromList.fontPixels, fromMainWindow.fontPixels);
 }
 
 TEST_F(EntryListTest, NoMonthFileLeftAfterEditingEndsTheListWithItsMessage) {

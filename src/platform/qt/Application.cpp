@@ -165,6 +165,8 @@ int DialogBox(std::string_view name, Window* owner, WindowProc proc) {
     if (!impl->ended()) {
         impl->modalRunning = true;
         auto* dialog = static_cast<QDialog*>(impl->top());
+        // Modal to its owner's windows only: the help viewer, a window of its own, stays usable.
+        dialog->setWindowModality(Qt::WindowModal);
         if (state.on) {
             qt::WindowImpl* raw = impl.get();
             QTimer::singleShot(0, dialog, [raw, script] {

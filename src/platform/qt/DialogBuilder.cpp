@@ -10,8 +10,10 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTextDocument>
 #include <algorithm>
 
+#include "BlankWrapLayout.h"
 #include "Bridge.h"
 #include "Surfaces.h"
 #include "Widgets.h"
@@ -37,10 +39,10 @@ bool liesBehindOthers(ControlKind kind) {
            kind == ControlKind::GreyFrame;
 }
 
-// Texts and buttons sit on a face of their own, so they stay readable over a painted frame.
+// Check boxes, radio buttons and icons sit on a face of their own, so they stay readable over a
+// painted frame. Labels are transparent: they lie on whatever panel the dialog paints.
 bool hasFaceOfItsOwn(ControlKind kind) {
-    return kind == ControlKind::Static || kind == ControlKind::CheckBox || kind == ControlKind::RadioButton ||
-           kind == ControlKind::Icon;
+    return kind == ControlKind::CheckBox || kind == ControlKind::RadioButton || kind == ControlKind::Icon;
 }
 
 QWidget* createStatic(const ControlTemplate& t, QWidget* parent) {
@@ -77,7 +79,8 @@ QWidget* createIcon(std::string_view pictureName, QWidget* parent) {
 
 QWidget* createGroupBox(QWidget* parent) {
     auto* box = new QGroupBox(parent);
-    box->setStyleSheet(QStringLiteral("QGroupBox { border: 1px solid black; margin-top: 6px; }"
+    // An etched frame, a dark and a light line, shows on light and dark panels alike.
+    box->setStyleSheet(QStringLiteral("QGroupBox { border: 2px groove rgb(160, 160, 160); margin-top: 6px; }"
                                       "QGroupBox::title { subcontrol-origin: margin; left: 6px;"
                                       " background-color: palette(window); padding: 0 2px; }"));
     return box;
@@ -86,7 +89,8 @@ QWidget* createGroupBox(QWidget* parent) {
 } // namespace
 
 void WindowImpl::buildDialog(const DialogTemplate& t) {
-    QWidget* parent = owner_ ? owner_->top() : nullptr;
+    // A dialog without an owner belongs to the main window, so its modality covers that window.
+    QWidget* parent = owner_ ? owner_->top() : mainWindow() ? mainWindow()->top() : nullptr;
     auto* dialog = new DialogWidget(this, parent, dialogFlags(t));
     top_ = dialog;
     surface_ = dialog;
@@ -106,7 +110,6 @@ void WindowImpl::buildDialog(const DialogTemplate& t) {
     for (auto& [id, c] : controls_)
         if (liesBehindOthers(c.kind)) c.widget->lower();
     overlay_ = new OverlayWidget(this, dialog);
-    overlay_->setGeometry(0, 0, dialog->width(), dialog->height());
     overlay_->raise();
     placeDialog(t);
 }
@@ -133,6 +136,8 @@ void WindowImpl::createControl(const ControlTemplate& t, int group) {
     c.widget = widget;
     if (hasFaceOfItsOwn(t.kind)) widget->setAutoFillBackground(true);
     widget->setObjectName(QString::number(t.id));
+    // Each control carries the dialog font itself, so no owner's font or style sheet can change it.
+    widget->setFont(dialogFont());
     // Combo boxes are placed by their closed height; the template height is that of the open list.
     int height = dialogUnitsToPixelsY(t.height);
     if (qobject_cast<QComboBox*>(widget)) height = std::min(height, 22);
@@ -210,8 +215,15 @@ QWidget* WindowImpl::createRadioButton(int group) {
 
 QWidget* WindowImpl::createMultiLineEdit(const ControlTemplate& t) {
     auto* edit = new MultiLineEdit(this, t.style & WantReturn, surface_);
-    edit->setLineWrapMode((t.style & WordWrap) || !(t.style & HScroll) ? QPlainTextEdit::WidgetWidth
-                                                                       : QPlainTextEdit::NoWrap);
+    // A field that scrolls horizontally (automatically or by its scroll bar) never wraps: its lines
+    // run on beyond the field's edge.
+    bool wraps = (t.style & WordWrap) || !(t.style & (HScroll | AutoHScroll));
+    if (wraps) {
+        auto* document = new QTextDocument(edit);
+        document->setDocumentLayout(new BlankWrapLayout(document));
+        edit->setDocument(document);
+    }
+    edit->setLineWrapMode(wraps ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
     edit->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     edit->setVerticalScrollBarPolicy((t.style & VScroll) ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
     edit->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

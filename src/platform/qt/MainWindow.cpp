@@ -32,13 +32,16 @@ void WindowImpl::buildMain(const MainWindowSpec& spec) {
     if (const MenuTemplate* menu = FindMenu(spec.menu)) {
         for (const auto& popup : menu->popups) {
             QMenu* qmenu = main->menuBar()->addMenu(QString::fromUtf8(popup.text.data(), int(popup.text.size())));
+            // Every separator of the table is shown, a popup's leading one too.
+            qmenu->setSeparatorsCollapsible(false);
             for (const auto& item : popup.items) {
                 if (item.id == 0) {
                     qmenu->addSeparator();
                     continue;
                 }
                 QAction* action = qmenu->addAction(QString::fromUtf8(item.text.data(), int(item.text.size())));
-                action->setCheckable(true);
+                // Only an item that carries a check mark shows one; the others show no box at all.
+                action->setCheckable(item.checked);
                 action->setChecked(item.checked);
                 menuActions_[item.id] = action;
                 menuChecks_[item.id] = item.checked;
@@ -54,7 +57,6 @@ void WindowImpl::buildMain(const MainWindowSpec& spec) {
     main->resize(spec.width - 8, spec.height - 28);
     main->move(spec.x, spec.y);
     overlay_ = new OverlayWidget(this, surface);
-    overlay_->setGeometry(0, 0, 4000, 3000);
     overlay_->raise();
     theMainWindow = this;
     send({MessageKind::Create});
@@ -65,6 +67,7 @@ void WindowImpl::CheckMenuItem(int command, bool checked) {
     auto it = menuActions_.find(command);
     if (it == menuActions_.end()) return;
     menuChecks_[command] = checked;
+    it->second->setCheckable(true);
     it->second->setChecked(checked);
 }
 

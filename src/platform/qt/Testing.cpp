@@ -39,6 +39,11 @@ std::vector<Primitive> OverlayPrimitives(Window& window) {
     return overlay ? overlay->drawn : std::vector<Primitive>{};
 }
 
+Size OverlayImageSize(Window& window) {
+    const qt::OverlayWidget* overlay = qt::implOf(&window)->overlay();
+    return overlay ? overlay->imageSize() : Size{};
+}
+
 void Reset() {
     bool on = qt::scripted().on;
     qt::scripted() = {};

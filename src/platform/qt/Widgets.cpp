@@ -8,6 +8,8 @@
 #include <QPainter>
 #include <QTextBlock>
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 
 #include "Bridge.h"
 #include "Surfaces.h"
@@ -84,6 +86,16 @@ void SurfaceWidget::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.fillRect(rect(), QColor(127, 127, 127));
     impl_->paintSurface(painter, size());
+    reportFirstPaint();
+}
+
+// The start-up benchmark asks for a line on standard output when the window is first painted.
+void SurfaceWidget::reportFirstPaint() {
+    if (reported_) return;
+    reported_ = true;
+    if (!std::getenv("LORIMAK_REPORT_FIRST_PAINT")) return;
+    std::fputs("painted\n", stdout);
+    std::fflush(stdout);
 }
 
 OwnerDrawButton::OwnerDrawButton(WindowImpl* impl, int id, QWidget* parent)

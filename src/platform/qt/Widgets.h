@@ -55,7 +55,9 @@ protected:
     void paintEvent(QPaintEvent*) override;
 
 private:
+    void reportFirstPaint();
     WindowImpl* impl_;
+    bool reported_ = false;
 };
 
 class OwnerDrawButton : public QPushButton {

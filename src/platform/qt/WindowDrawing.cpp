@@ -2,11 +2,15 @@
 // a paint, the decorations that controls paint on themselves, and a picture of the whole window.
 #include <QAbstractScrollArea>
 #include <QCoreApplication>
+#include <QFontMetrics>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPixmap>
 #include <QPointer>
+#include <QPolygon>
 #include <algorithm>
 
+#include "Bridge.h"
 #include "Surfaces.h"
 #include "WindowImpl.h"
 
@@ -49,12 +53,7 @@ class OverlaySurface : public DcSurface {
 public:
     explicit OverlaySurface(OverlayWidget* overlay) : overlay_(overlay) {}
     void draw(const Primitive& p) override {
-        if (!overlay_) return;
-        overlay_->drawn.push_back(p);
-        QPainter painter(&overlay_->image());
-        PainterSurface(&painter, overlay_->image().size()).draw(p);
-        painter.end();
-        overlay_->update();
+        if (overlay_) overlay_->drawPrimitive(p);
     }
     TextMetrics metrics(const FontSpec& font) override {
         QImage scratch(1, 1, QImage::Format_ARGB32);
@@ -72,28 +71,72 @@ private:
     QPointer<OverlayWidget> overlay_;
 };
 
+// The area a primitive can touch: its rectangle or points, widened by the pen, or its text's extent.
+QRect primitiveBounds(const Primitive& p) {
+    int margin = std::max(1, p.pen.width) + 1;
+    switch (p.kind) {
+    case Primitive::Kind::Polygon: {
+        QPolygon polygon;
+        for (const auto& pt : p.points) polygon << QPoint(pt.x, pt.y);
+        return polygon.boundingRect().adjusted(-margin, -margin, margin, margin);
+    }
+    case Primitive::Kind::Text: {
+        QFontMetrics fm(toQFont(p.font));
+        int width = fm.horizontalAdvance(toQString(p.text)) + 2;
+        int x = p.rect.left;
+        if ((p.textAlign & 6) == TA_CENTER) x -= width / 2;
+        else if ((p.textAlign & 6) == TA_RIGHT) x -= width;
+        return QRect(x - 1, p.rect.top - 1, width + 2, fm.height() + 2);
+    }
+    default:
+        return QRect(QPoint(p.rect.left, p.rect.top), QPoint(p.rect.right, p.rect.bottom))
+            .normalized()
+            .adjusted(-margin, -margin, margin, margin);
+    }
+}
+
 } // namespace
 
 OverlayWidget::OverlayWidget(WindowImpl* owner, QWidget* parent) : QWidget(parent), owner_(owner) {
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setAttribute(Qt::WA_NoSystemBackground);
     setFocusPolicy(Qt::NoFocus);
-    clear();
+    if (parent) {
+        setGeometry(parent->rect());
+        parent->installEventFilter(this);
+    }
+}
+
+bool OverlayWidget::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == parentWidget() && event->type() == QEvent::Resize) setGeometry(parentWidget()->rect());
+    return false;
+}
+
+void OverlayWidget::drawPrimitive(const Primitive& p) {
+    drawn.push_back(p);
+    if (image_.isNull()) {
+        image_ = QImage(std::max(1, width()), std::max(1, height()), QImage::Format_ARGB32_Premultiplied);
+        image_.fill(Qt::transparent);
+    }
+    QPainter painter(&image_);
+    PainterSurface(&painter, image_.size()).draw(p);
+    painter.end();
+    update(primitiveBounds(p));
 }
 
 void OverlayWidget::clear() {
     drawn.clear();
-    image_ = QImage(std::max(1, width()), std::max(1, height()), QImage::Format_ARGB32_Premultiplied);
-    image_.fill(Qt::transparent);
+    if (image_.isNull()) return;
+    image_ = QImage();
     update();
 }
 
 void OverlayWidget::resizeEvent(QResizeEvent*) { clear(); }
 
-void OverlayWidget::paintEvent(QPaintEvent*) {
+void OverlayWidget::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
     owner_->paintTopDecoration(painter);
-    painter.drawImage(0, 0, image_);
+    if (!image_.isNull()) painter.drawImage(event->rect(), image_, event->rect());
 }
 
 void WindowImpl::paintSurface(QPainter& painter, QSize size) {

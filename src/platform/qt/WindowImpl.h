@@ -23,17 +23,24 @@ namespace platform::qt {
 
 class WindowImpl;
 
+// Drawing outside a paint stays above the controls until the next invalidation. The overlay
+// covers its parent and follows its size; its image exists only while something is drawn on it,
+// and each drawing repaints only the area it touched.
 class OverlayWidget : public QWidget {
 public:
     OverlayWidget(WindowImpl* owner, QWidget* parent);
-    QImage& image() { return image_; }
+    // Draws one primitive into the image (made on first use) and repaints the area it covers.
+    void drawPrimitive(const Primitive& p);
     void clear();
+    // The image's size; empty while nothing is drawn (for tests).
+    Size imageSize() const { return {image_.width(), image_.height()}; }
     // What was drawn on the overlay since it was last cleared (for tests).
     std::vector<Primitive> drawn;
 
 protected:
     void paintEvent(QPaintEvent*) override;
     void resizeEvent(QResizeEvent*) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     WindowImpl* owner_;

@@ -1,0 +1,89 @@
+// Controls on a panel that the dialog paints: labels let the panel show through, and group box
+// frames stand out from dark and light panels alike.
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <cstdlib>
+#include <ostream>
+#include <string>
+
+#include "TempDir.h"
+#include "platform/App.h"
+#include "platform/Testing.h"
+#include "platform/Window.h"
+
+using namespace platform;
+using K = ControlKind;
+
+namespace {
+
+constexpr int LabelId = 10, GroupId = 11;
+
+const DialogTemplate PanelTemplate = {
+    "PANEL",
+    "Tafel",
+    0,
+    0,
+    160,
+    100,
+    Caption | ModalFrame,
+    {
+        {LabelId, K::Static, "Kurz", 10, 10, 120, 10},
+        {GroupId, K::GroupBox, "", 10, 30, 140, 60},
+    },
+};
+
+Colour panelColour = 0;
+
+intptr_t panelProc(Window&, const Message& message) {
+    if (message.kind != MessageKind::Paint) return 0;
+    message.dc->SelectBrush(Brush::solid(panelColour));
+    message.dc->SelectPen(Pen{Pen::Style::Null});
+    message.dc->Rectangle(0, 0, 1000, 1000);
+    return 1;
+}
+
+struct PanelCase {
+    std::string name;
+    Colour panel;
+};
+
+void PrintTo(const PanelCase& row, std::ostream* out) { *out << row.name; }
+
+class PanelLookTest : public ::testing::TestWithParam<PanelCase> {
+protected:
+    void SetUp() override { RegisterDialogTemplates(std::span(&PanelTemplate, 1)); }
+    TempDir dir;
+};
+
+int distance(QRgb a, Colour b) {
+    return std::abs(qRed(a) - int(b & 0xFF)) + std::abs(qGreen(a) - int((b >> 8) & 0xFF)) +
+           std::abs(qBlue(a) - int((b >> 16) & 0xFF));
+}
+
+TEST_P(PanelLookTest, LabelsAreTransparentAndGroupFramesStandOut) {
+    panelColour = GetParam().panel;
+    platform::testing::OpenDialog dialog("PANEL", panelProc);
+    std::string png = dir.path() + "/panel.png";
+    ASSERT_TRUE(dialog->RenderToPng(png));
+    QImage picture(QString::fromStdString(png));
+    ASSERT_FALSE(picture.isNull());
+
+    // The label's right part holds no text: the panel shows there.
+    Rect label = dialog->GetControlRect(LabelId);
+    EXPECT_LT(distance(picture.pixel(label.right - 3, label.top + 2), panelColour), 30);
+
+    // Along the group box's left edge some pixel differs clearly from the panel.
+    Rect group = dialog->GetControlRect(GroupId);
+    int strongest = 0;
+    for (int x = group.left; x < group.left + 4; ++x)
+        strongest = std::max(strongest, distance(picture.pixel(x, (group.top + group.bottom) / 2), panelColour));
+    EXPECT_GT(strongest, 136); // black on dark blue gives 128
+}
+
+INSTANTIATE_TEST_SUITE_P(Panels, PanelLookTest,
+                         ::testing::Values(PanelCase{"DarkBlue", RGB(0, 0, 128)}, PanelCase{"Grey", RGB(192, 192, 192)},
+                                           PanelCase{"White", RGB(255, 255, 255)}),
+                         [](const auto& info) { return info.param.name; });
+
+} // namespace
