@@ -65,23 +65,34 @@ enum class OldEntries {
     DayDropped,   // the day's entries dropped, every other block stored again as one 100-byte piece
 };
 
-// Copies the whole blocks of the month file into the new content; a trailing partial block (the rest of
-// an interrupted write) is left behind so that the new content consists of whole blocks again.
+// Copies the blocks of the month file into the new content. A trailing partial block (the rest of a
+// write cut off from outside) keeps its whole pairs, padded with zeros to a whole block, so that no
+// readable text is lost and the new content consists of whole blocks again.
 bool copyOldBlocks(std::FILE* file, MonthFileRewrite& rewrite, OldEntries mode, uint8_t day) {
     bool dropping = false;
-    while (readMonthFileUnit(file, RecordBuffer, BlockStored)) {
+    for (;;) {
+        const size_t got = std::fread(RecordBuffer, 1, BlockStored, file);
+        if (got < size_t(BlockStored)) {
+            if (std::ferror(file)) return false;
+            const int wholePairs = int(got / 2);
+            if (wholePairs == 0) return true;
+            decodeRecord(RecordBuffer, 2 * wholePairs);
+            std::memset(RecordBuffer + wholePairs, 0, size_t(BlockStored - wholePairs));
+            encodeRecord(RecordBuffer, DiaryBlockSize);
+        }
         if (mode == OldEntries::KeptAsStored) {
             if (!rewrite.write(RecordBuffer, BlockStored)) return false;
-            continue;
+        } else {
+            decodeRecord(RecordBuffer, BlockStored);
+            // A head block decides for itself and the blocks that follow it up to the next head.
+            if (beginsWithMarker(RecordBuffer)) dropping = RecordBuffer[3] == day;
+            if (!dropping) {
+                encodeRecord(RecordBuffer, DiaryBlockSize);
+                if (!rewrite.write(RecordBuffer, BlockStored)) return false;
+            }
         }
-        decodeRecord(RecordBuffer, BlockStored);
-        // A head block decides for itself and the blocks that follow it up to the next head.
-        if (beginsWithMarker(RecordBuffer)) dropping = RecordBuffer[3] == day;
-        if (dropping) continue;
-        encodeRecord(RecordBuffer, DiaryBlockSize);
-        if (!rewrite.write(RecordBuffer, BlockStored)) return false;
+        if (got < size_t(BlockStored)) return true;
     }
-    return !std::ferror(file);
 }
 
 // Writes a fresh entry: the marker as a piece of 3 bytes, day and zero as a piece of 2, then text and

@@ -2,13 +2,13 @@
 
 #include "Ansi.h"
 #include "Paths.h"
+#include "Profile.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <dirent.h>
 #include <fcntl.h>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
@@ -76,7 +76,7 @@ std::optional<std::uint64_t> spaceOf(char letter, bool freeSpace) {
 DriveTable parseDriveTable(std::string_view text) {
     DriveTable table;
     table.roots['C' - 'A'] = homeDirectory();
-    table.roots['Z' - 'A'] = "/";
+    table.roots['Z' - 'A'] = std::string(1, '/');
     std::string section = "DRIVES";
     std::istringstream lines{std::string(text)};
     for (std::string line; std::getline(lines, line);) {
@@ -103,10 +103,9 @@ DriveTable parseDriveTable(std::string_view text) {
 }
 
 DriveTable loadDriveTable() {
-    std::ifstream file(windowsDirectory() + "/DRIVES.INI", std::ios::binary);
-    std::ostringstream text;
-    if (file) text << file.rdbuf();
-    return parseDriveTable(text.str());
+    std::string text;
+    if (auto read = readProfileText(windowsDirectory() + "/DRIVES.INI")) text = std::move(*read);
+    return parseDriveTable(text);
 }
 
 std::optional<std::string> driveRoot(char letter, const DriveTable& table) {

@@ -1,8 +1,10 @@
 #include "Paths.h"
 
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 #include <pwd.h>
+#include <sys/file.h>
 #include <system_error>
 #include <unistd.h>
 
@@ -35,6 +37,17 @@ std::string windowsDirectory() {
     std::error_code error;
     std::filesystem::create_directories(dir, error);
     return dir;
+}
+
+bool LockProgramDirectory(const std::string& directory) {
+    // The descriptor stays open for the life of the process: closing it would give up the lock.
+    const int fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return false;
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        ::close(fd);
+        return false;
+    }
+    return true;
 }
 
 } // namespace platform

@@ -13,4 +13,8 @@ std::string windowsDirectory();
 // The user's home directory ($HOME, else the password database).
 std::string homeDirectory();
 
+// Takes the advisory lock that lets one copy of the diary run per program directory, held until the
+// process ends. False when another process holds it (or the directory cannot be opened).
+bool LockProgramDirectory(const std::string& directory);
+
 } // namespace platform

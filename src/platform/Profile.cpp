@@ -1,12 +1,12 @@
 #include "Profile.h"
 
 #include <cctype>
-#include <fstream>
-#include <sstream>
+#include <cstdio>
 
 #include "platform/Ansi.h"
 #include "platform/FileSearch.h"
 #include "platform/Paths.h"
+#include "platform/SafeRewrite.h"
 
 namespace platform {
 namespace {
@@ -18,6 +18,21 @@ std::string_view trimmed(std::string_view text) {
 }
 
 } // namespace
+
+std::optional<std::string> readProfileText(const std::string& path) {
+    std::FILE* file = openRegularFileForReading(path);
+    if (!file) return std::nullopt;
+    std::string content;
+    char chunk[8192];
+    size_t got;
+    while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0 && content.size() <= ProfileSizeLimit)
+        content.append(chunk, got);
+    const bool failed = std::ferror(file) != 0;
+    std::fclose(file);
+    // A profile larger than any the programs write is not one: its entries are not used.
+    if (failed || content.size() > ProfileSizeLimit) return std::nullopt;
+    return content;
+}
 
 std::string ProfileStringFrom(std::string_view iniText, std::string_view section, std::string_view key,
                               std::string_view defaultValue) {
@@ -37,19 +52,18 @@ std::string ProfileStringFrom(std::string_view iniText, std::string_view section
         if (!inSection || equals == std::string_view::npos || !equalsIgnoringCase(trimmed(line.substr(0, equals)), key))
             continue;
         std::string_view value = trimmed(line.substr(equals + 1));
-        // The file is written as UTF-8 by today's editors; older files may hold ANSI bytes.
+        // The file is UTF-8 text of the user. A value that Windows-1252 cannot hold (or that is not
+        // UTF-8 at all) could neither be shown nor typed, so the default stands in for it.
         auto converted = utf8ToAnsi(value);
-        return converted ? *converted : std::string(value);
+        return converted ? *converted : std::string(defaultValue);
     }
     return std::string(defaultValue);
 }
 
 std::string GetProfileString(std::string_view section, std::string_view key, std::string_view defaultValue) {
-    std::ifstream file(windowsDirectory() + "/WIN.INI", std::ios::binary);
-    if (!file) return std::string(defaultValue);
-    std::stringstream content;
-    content << file.rdbuf();
-    return ProfileStringFrom(content.str(), section, key, defaultValue);
+    auto content = readProfileText(windowsDirectory() + "/WIN.INI");
+    if (!content) return std::string(defaultValue);
+    return ProfileStringFrom(*content, section, key, defaultValue);
 }
 
 } // namespace platform

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -70,10 +72,45 @@ std::optional<FileSection> findSection(const std::vector<unsigned char>& file, s
     return found;
 }
 
+namespace {
+
+// Holds an advisory lock on the file that `path` names at the moment the lock is granted; a rewrite by
+// another process renames a new file over the path, so the lock is taken again on that one.
+class ProgramFileLock {
+public:
+    explicit ProgramFileLock(const std::string& path) {
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+            if (fd_ < 0) return;
+            struct stat locked {};
+            struct stat named {};
+            if (::flock(fd_, LOCK_EX) == 0 && ::fstat(fd_, &locked) == 0 && ::stat(path.c_str(), &named) == 0 &&
+                locked.st_ino == named.st_ino && locked.st_dev == named.st_dev)
+                return;
+            ::close(fd_);
+            fd_ = -1;
+        }
+    }
+    ~ProgramFileLock() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    ProgramFileLock(const ProgramFileLock&) = delete;
+    ProgramFileLock& operator=(const ProgramFileLock&) = delete;
+    bool held() const { return fd_ >= 0; }
+
+private:
+    int fd_ = -1;
+};
+
+} // namespace
+
 bool replaceFileBytes(const std::string& path, const std::vector<ByteChange>& changes) {
+    // Two writers one after the other: the second reads what the first stored, so no change is lost.
+    ProgramFileLock lock(path);
     struct stat info {};
     // A program file without write permission for its owner is write-protected, also for root.
-    if (::stat(path.c_str(), &info) != 0 || !(info.st_mode & S_IWUSR) || ::access(path.c_str(), W_OK) != 0)
+    if (!lock.held() || ::stat(path.c_str(), &info) != 0 || !(info.st_mode & S_IWUSR) ||
+        ::access(path.c_str(), W_OK) != 0)
         return false;
     auto content = readFileBytes(path);
     if (!content) return false;
@@ -81,16 +118,22 @@ bool replaceFileBytes(const std::string& path, const std::vector<ByteChange>& ch
         if (change.position > content->size() || change.bytes.size() > content->size() - change.position) return false;
         std::memcpy(content->data() + change.position, change.bytes.data(), change.bytes.size());
     }
-    std::string temporary = path + ".neu";
-    std::FILE* f = std::fopen(temporary.c_str(), "wb");
-    if (!f) return false;
-    bool written = std::fwrite(content->data(), 1, content->size(), f) == content->size();
-    written = std::fclose(f) == 0 && written;
-    if (!written || ::chmod(temporary.c_str(), info.st_mode & 07777) != 0) {
-        std::remove(temporary.c_str());
+    auto temporary = createTemporaryBeside(path);
+    if (!temporary) return false;
+    const std::string temporaryPath = temporary->path;
+    std::FILE* f = adoptTargetAttributes(temporary->descriptor, path) ? openTemporaryForWriting(*temporary) : nullptr;
+    if (!f) {
+        if (temporary->descriptor >= 0) ::close(temporary->descriptor);
+        std::remove(temporaryPath.c_str());
         return false;
     }
-    return commitReplacement(temporary, path);
+    bool written = std::fwrite(content->data(), 1, content->size(), f) == content->size();
+    written = std::fclose(f) == 0 && written;
+    if (!written) {
+        std::remove(temporaryPath.c_str());
+        return false;
+    }
+    return commitReplacement(temporaryPath, path);
 }
 
 } // namespace platform

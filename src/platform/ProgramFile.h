@@ -25,9 +25,11 @@ struct ByteChange {
     uint64_t position;                // absolute file position
     std::vector<unsigned char> bytes; // what to write there
 };
-// Writes a copy of the file with only the changed bytes different, keeps its mode bits, flushes it
-// and renames it over the original. False when any step fails (the file is then as it was); a file
-// without write permission for its owner counts as write-protected, also for root.
+// Writes a copy of the file with only the changed bytes different, keeps its mode bits, owner and
+// group, flushes it and renames it over the original. Writers take turns on an advisory lock of the
+// file, so each applies its change to what the one before stored. False when any step fails or the
+// owner cannot be kept (the file is then as it was); a file without write permission for its owner
+// counts as write-protected, also for root.
 bool replaceFileBytes(const std::string& path, const std::vector<ByteChange>& changes);
 
 } // namespace platform

@@ -1,15 +1,37 @@
 #include "SafeRewrite.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace platform {
 namespace {
 
+testing::FileFaults faults;
+int syncCount = 0;
+
+int syncDescriptor(int fd) {
+    ++syncCount;
+    if (faults.syncFails) {
+        errno = EIO;
+        return -1;
+    }
+    return ::fsync(fd);
+}
+
 bool syncPath(const std::string& path, int flags) {
     int fd = ::open(path.c_str(), flags | O_CLOEXEC);
+    if (fd < 0) return false;
+    bool ok = syncDescriptor(fd) == 0 || errno == EINVAL;
+    ::close(fd);
+    return ok;
+}
+
+bool syncDirectory(const std::string& path) {
+    int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return false;
     bool ok = ::fsync(fd) == 0 || errno == EINVAL;
     ::close(fd);
@@ -22,27 +44,129 @@ std::string directoryOf(const std::string& path) {
     return slash == 0 ? "/" : path.substr(0, slash);
 }
 
+mode_t modeOfNewFiles() {
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return 0666 & ~mask;
+}
+
+// The streams of injected faults: plain reads and writes on the descriptor until the budget is spent.
+struct FaultyDescriptor {
+    int fd;
+    long budget;
+};
+
+ssize_t readWithFault(void* cookie, char* buffer, size_t size) {
+    auto* state = static_cast<FaultyDescriptor*>(cookie);
+    if (state->budget <= 0) {
+        errno = EIO;
+        return -1;
+    }
+    const ssize_t got = ::read(state->fd, buffer, std::min<size_t>(size, size_t(state->budget)));
+    if (got > 0) state->budget -= got;
+    return got;
+}
+
+ssize_t writeWithFault(void* cookie, const char* buffer, size_t size) {
+    auto* state = static_cast<FaultyDescriptor*>(cookie);
+    if (state->budget <= 0) {
+        errno = ENOSPC;
+        return -1;
+    }
+    const ssize_t put = ::write(state->fd, buffer, std::min<size_t>(size, size_t(state->budget)));
+    if (put > 0) state->budget -= put;
+    return put;
+}
+
+int closeFaulty(void* cookie) {
+    auto* state = static_cast<FaultyDescriptor*>(cookie);
+    const int result = ::close(state->fd);
+    delete state;
+    return result;
+}
+
+std::FILE* streamWithFault(int fd, long budget, const char* mode) {
+    cookie_io_functions_t functions{};
+    if (mode[0] == 'r') functions.read = readWithFault;
+    else functions.write = writeWithFault;
+    functions.close = closeFaulty;
+    auto* state = new FaultyDescriptor{fd, budget};
+    std::FILE* file = ::fopencookie(state, mode, functions);
+    if (!file) {
+        ::close(fd);
+        delete state;
+    }
+    return file;
+}
+
 } // namespace
+
+std::optional<TemporaryFile> createTemporaryBeside(const std::string& targetPath) {
+    TemporaryFile temporary{-1, targetPath + ".neu-XXXXXX"};
+    temporary.descriptor = ::mkostemp(temporary.path.data(), O_CLOEXEC);
+    if (temporary.descriptor < 0) return std::nullopt;
+    return temporary;
+}
+
+bool adoptTargetAttributes(int descriptor, const std::string& targetPath) {
+    struct stat target {};
+    if (::stat(targetPath.c_str(), &target) != 0) return errno == ENOENT && ::fchmod(descriptor, modeOfNewFiles()) == 0;
+    struct stat copy {};
+    if (::fstat(descriptor, &copy) != 0) return false;
+    // The owner first: changing it may clear the set-id bits, which the mode then restores.
+    if ((copy.st_uid != target.st_uid || copy.st_gid != target.st_gid) &&
+        ::fchown(descriptor, target.st_uid, target.st_gid) != 0)
+        return false;
+    return ::fchmod(descriptor, target.st_mode & 07777) == 0;
+}
+
+std::FILE* openTemporaryForWriting(TemporaryFile& temporary) {
+    const int fd = temporary.descriptor;
+    temporary.descriptor = -1;
+    if (faults.writeFailsAfterBytes >= 0) return streamWithFault(fd, faults.writeFailsAfterBytes, "wb");
+    std::FILE* file = ::fdopen(fd, "wb");
+    if (!file) ::close(fd);
+    return file;
+}
 
 bool commitReplacement(const std::string& temporaryPath, const std::string& targetPath) {
     if (!syncPath(temporaryPath, O_RDONLY) || std::rename(temporaryPath.c_str(), targetPath.c_str()) != 0) {
         std::remove(temporaryPath.c_str());
         return false;
     }
-    syncPath(directoryOf(targetPath), O_RDONLY | O_DIRECTORY);
+    syncDirectory(directoryOf(targetPath));
     return true;
 }
 
-bool replaceFileContent(const std::string& targetPath, const std::string& temporaryPath, const std::string& content) {
-    std::FILE* file = std::fopen(temporaryPath.c_str(), "wb");
-    if (!file) return false;
-    bool written = std::fwrite(content.data(), 1, content.size(), file) == content.size();
-    written = std::fclose(file) == 0 && written;
-    if (!written) {
-        std::remove(temporaryPath.c_str());
-        return false;
+std::FILE* openRegularFileForReading(const std::string& path, bool* missing) {
+    if (missing) *missing = false;
+    // Without blocking, so that opening a FIFO does not wait for a writer.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        if (missing) *missing = errno == ENOENT;
+        return nullptr;
     }
-    return commitReplacement(temporaryPath, targetPath);
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || ::fcntl(fd, F_SETFL, 0) != 0) {
+        ::close(fd);
+        return nullptr;
+    }
+    if (faults.readFailsAfterBytes >= 0) return streamWithFault(fd, faults.readFailsAfterBytes, "rb");
+    std::FILE* file = ::fdopen(fd, "rb");
+    if (!file) ::close(fd);
+    return file;
 }
 
+namespace testing {
+
+void setFileFaults(const FileFaults& newFaults) { faults = newFaults; }
+
+void resetFileFaults() {
+    faults = FileFaults{};
+    syncCount = 0;
+}
+
+int fileSyncCount() { return syncCount; }
+
+} // namespace testing
 } // namespace platform

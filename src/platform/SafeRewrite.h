@@ -1,15 +1,50 @@
-// Replacing a data file so that a crash at any moment leaves either its old or its new content.
+// Replacing a data file so that a crash at any moment leaves either its old or its new content, and
+// reading data files only when they are regular files.
 #pragma once
+#include <cstdio>
+#include <optional>
 #include <string>
 
 namespace platform {
+
+// A file of its own beside a file being rewritten, created exclusively under a unique name, so that a
+// leftover or a second copy of the program never collides with it.
+struct TemporaryFile {
+    int descriptor = -1;
+    std::string path;
+};
+std::optional<TemporaryFile> createTemporaryBeside(const std::string& targetPath);
+
+// Gives the temporary file the mode, owner and group of `targetPath` (a new file: the mode the user's
+// file creation mask gives). False when the owner or group cannot be kept.
+bool adoptTargetAttributes(int descriptor, const std::string& targetPath);
+
+// A stdio stream writing into the temporary file (it takes over the descriptor); null on failure.
+std::FILE* openTemporaryForWriting(TemporaryFile& temporary);
 
 // Flushes `temporaryPath` to disk, renames it over `targetPath` and flushes the directory.
 // Both must lie in the same directory. On failure the temporary file is removed and the target
 // is untouched. Returns true on success.
 bool commitReplacement(const std::string& temporaryPath, const std::string& targetPath);
 
-// Writes `content` to `temporaryPath` and commits it over `targetPath` as above.
-bool replaceFileContent(const std::string& targetPath, const std::string& temporaryPath, const std::string& content);
+// Opens a data file for reading in byte mode, only when it is a regular file (a FIFO or a device
+// never blocks or floods the reader); null otherwise. `missing`, when given, is set to whether the
+// failure was that the file does not exist.
+std::FILE* openRegularFileForReading(const std::string& path, bool* missing = nullptr);
 
+namespace testing {
+
+// Faults injected into the reads and writes of data files and into the flushes to disk, so that the
+// paths where data could be lost are tested. A negative byte count means no fault.
+struct FileFaults {
+    long readFailsAfterBytes = -1;  // reads through openRegularFileForReading fail from there on
+    long writeFailsAfterBytes = -1; // writes through openTemporaryForWriting fail (disk full)
+    bool syncFails = false;
+};
+void setFileFaults(const FileFaults& faults);
+void resetFileFaults();
+// How many files have been flushed to disk before a rename since the last reset.
+int fileSyncCount();
+
+} // namespace testing
 } // namespace platform

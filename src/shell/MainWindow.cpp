@@ -436,6 +436,12 @@ Window* CreateDiaryMainWindow() {
 
 int WinMain(int argc, char** argv) {
     InitApplication(argc, argv);
+    // Two copies on one program directory would overwrite each other's changes.
+    if (!LockProgramDirectory(programDirectory())) {
+        MessageBox(nullptr, ansi("LORIMAK ist in diesem Verzeichnis bereits geöffnet."), "LORIMAK",
+                   MB_OK | MB_ICONEXCLAMATION);
+        return 1;
+    }
     resources::RegisterDiaryResources();
     if (!CreateDiaryMainWindow()) {
         MessageBox(nullptr, LoadText(2), "", MB_OK | MB_ICONEXCLAMATION);

@@ -1,6 +1,6 @@
 #include "storage/MonthFileRewrite.h"
 
-#include <cerrno>
+#include <unistd.h>
 
 #include "platform/SafeRewrite.h"
 
@@ -17,9 +17,7 @@ void probe() {
 } // namespace
 
 MonthFileHandle openMonthFileForReading(const std::string& name, bool* missing) {
-    errno = 0;
-    MonthFileHandle file(std::fopen(name.c_str(), "rb"));
-    if (missing) *missing = !file && errno == ENOENT;
+    MonthFileHandle file(platform::openRegularFileForReading(name, missing));
     // A month file is read from start to end in small units; one buffer for a whole month of text
     // saves most of the system calls.
     if (file) std::setvbuf(file.get(), nullptr, _IOFBF, 64 * 1024);
@@ -28,15 +26,7 @@ MonthFileHandle openMonthFileForReading(const std::string& name, bool* missing) 
 
 void setMonthFileRewriteProbe(void (*newProbe)()) { rewriteProbe = newProbe; }
 
-std::string temporaryMonthFileName(const std::string& monthFileName) {
-    const auto dot = monthFileName.rfind('.');
-    const auto slash = monthFileName.rfind('/');
-    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return monthFileName + ".SI";
-    return monthFileName.substr(0, dot + 1) + "SI";
-}
-
-MonthFileRewrite::MonthFileRewrite(const std::string& monthFileName)
-    : monthFileName_(monthFileName), temporaryName_(temporaryMonthFileName(monthFileName)) {}
+MonthFileRewrite::MonthFileRewrite(const std::string& monthFileName) : monthFileName_(monthFileName) {}
 
 MonthFileRewrite::~MonthFileRewrite() {
     if (file_) {
@@ -46,11 +36,19 @@ MonthFileRewrite::~MonthFileRewrite() {
 }
 
 bool MonthFileRewrite::open() {
-    file_ = std::fopen(temporaryName_.c_str(), "wb");
+    auto temporary = platform::createTemporaryBeside(monthFileName_);
+    if (temporary) {
+        temporaryName_ = temporary->path;
+        if (platform::adoptTargetAttributes(temporary->descriptor, monthFileName_)) {
+            file_ = platform::openTemporaryForWriting(*temporary);
+        } else {
+            ::close(temporary->descriptor);
+        }
+        if (!file_) std::remove(temporaryName_.c_str());
+    }
     probe();
     return file_ != nullptr;
 }
-
 bool MonthFileRewrite::write(const void* bytes, size_t count) {
     if (!file_ || failed_) return false;
     if (count > 0 && std::fwrite(bytes, 1, count, file_) != count) failed_ = true;

@@ -65,22 +65,26 @@ TEST(DiaryCrashSafety, AKillAtAnyStepOfAChangeLeavesTheOldOrTheNewMonthFile) {
             const Bytes left = readFile("DI0394.DI");
             if (end == crashtest::ChildEnd::Finished) {
                 EXPECT_EQ(left, newContent);
-                EXPECT_FALSE(fileExists("DI0394.SI"));
+                EXPECT_EQ(filesBesideMonthFiles(), std::set<std::string>{});
                 EXPECT_GT(step, 5) << "the rewrite has steps to be killed in";
                 break;
             }
             ASSERT_TRUE(left == oldContent() || left == newContent) << "killed at step " << step;
+            // A kill may leave the temporary file of its own; it never takes the month file's place.
+            for (const auto& name : filesBesideMonthFiles()) std::filesystem::remove(name);
             (left == oldContent() ? killedWithOld : killedWithNew)++;
         }
         EXPECT_GT(killedWithOld, 0);
         EXPECT_GT(killedWithNew, 0) << "the last step comes after the new content is in place";
 
-        // A temporary file left by a kill does not disturb the next change and does not survive it.
+        // A temporary file left by a kill neither disturbs the next change nor is taken for its own.
         writeFile("DI0394.DI", oldContent());
-        writeFile("DI0394.SI", "Rest eines Abbruchs");
+        writeFile("DI0394.DI.neu-Rest01", "Rest eines Abbruchs");
         change.run();
         EXPECT_EQ(readFile("DI0394.DI"), newContent);
-        EXPECT_FALSE(fileExists("DI0394.SI"));
+        EXPECT_EQ(readFile("DI0394.DI.neu-Rest01"), "Rest eines Abbruchs");
+        std::filesystem::remove("DI0394.DI.neu-Rest01");
+        EXPECT_EQ(filesBesideMonthFiles(), std::set<std::string>{});
     }
 }
 

@@ -78,7 +78,7 @@ TEST_F(DiaryMonthFiles, SavingMovesTheDaysNewTextToTheEndAndRewritesTheOthersAsB
               rewrittenEntry(3, "drei\r\n") + rewrittenEntry(7, longText) + freshlyStoredEntry(5, "neu\r\n"));
     EXPECT_EQ(textOfDay(5), "neu\r\n");
     EXPECT_EQ(textOfDay(7), longText);
-    EXPECT_FALSE(fileExists("DI0394.SI"));
+    EXPECT_EQ(filesBesideMonthFiles(), std::set<std::string>{});
 }
 
 TEST_F(DiaryMonthFiles, DeletingRemovesEveryEntryOfTheDayAndLeavesNoTemporaryFile) {
@@ -88,7 +88,7 @@ TEST_F(DiaryMonthFiles, DeletingRemovesEveryEntryOfTheDayAndLeavesNoTemporaryFil
     selectDay(5, 3, 1994);
     EXPECT_EQ(deleteDiaryEntry(), 0);
     EXPECT_EQ(readFile("DI0394.DI"), rewrittenEntry(9, "neun"));
-    EXPECT_FALSE(fileExists("DI0394.SI"));
+    EXPECT_EQ(filesBesideMonthFiles(), std::set<std::string>{});
 
     selectDay(9, 3, 1994);
     EXPECT_EQ(deleteDiaryEntry(), 0);
@@ -100,7 +100,7 @@ TEST_F(DiaryMonthFiles, DeletingRemovesEveryEntryOfTheDayAndLeavesNoTemporaryFil
 TEST_F(DiaryMonthFiles, DeletingInAMonthWithoutFileCreatesNothing) {
     EXPECT_EQ(deleteDiaryEntry(), 0);
     EXPECT_FALSE(fileExists("DI0394.DI"));
-    EXPECT_FALSE(fileExists("DI0394.SI"));
+    EXPECT_EQ(filesBesideMonthFiles(), std::set<std::string>{});
 }
 
 TEST_F(DiaryMonthFiles, AMarkerAtAFiveByteBoundaryOfTheTextEndsTheReadText) {
@@ -141,17 +141,25 @@ TEST_F(DiaryMonthFiles, AnEntryLongerThanTheBufferIsCutWhenRead) {
     EXPECT_EQ(textOfDay(6), "sechs");
 }
 
-TEST_F(DiaryMonthFiles, ARewriteLeavesTheRestOfAnInterruptedWriteBehind) {
-    // The tail of a write cut short: 37 bytes that are no whole block.
+TEST_F(DiaryMonthFiles, ARewriteKeepsTheWholePairsOfATrailingPartialBlockPaddedToABlock) {
+    // The tail of a write cut off from outside: 37 stored bytes, 18 whole pairs holding the head of day
+    // 4 and 13 characters of its text.
     const Bytes whole = freshlyStoredEntry(3, "drei");
     const Bytes partial = freshlyStoredEntry(4, Bytes(300, 'v')).substr(0, 37);
+    const Bytes partialAsBlock = rewrittenEntry(4, Bytes(13, 'v'));
     writeFile("DI0394.DI", whole + partial);
     EXPECT_EQ(textOfDay(3), "drei");
 
     ASSERT_EQ(saveText(8, "acht"), 0);
-    EXPECT_EQ(readFile("DI0394.DI"), whole + freshlyStoredEntry(8, "acht"));
+    EXPECT_EQ(readFile("DI0394.DI"), whole + partialAsBlock + freshlyStoredEntry(8, "acht"));
+    EXPECT_EQ(textOfDay(4), Bytes(13, 'v'));
+    selectDay(8, 3, 1994);
     ASSERT_EQ(deleteDiaryEntry(), 0);
-    EXPECT_EQ(readFile("DI0394.DI"), rewrittenEntry(3, "drei"));
+    EXPECT_EQ(readFile("DI0394.DI"), rewrittenEntry(3, "drei") + partialAsBlock);
+
+    writeFile("DI0394.DI", whole + partial.substr(0, 1));
+    ASSERT_EQ(saveText(8, "acht"), 0);
+    EXPECT_EQ(readFile("DI0394.DI"), whole + freshlyStoredEntry(8, "acht")) << "a lone byte is no pair";
 }
 
 TEST_F(DiaryMonthFiles, AMonthFileThatCannotBeReadIsNeitherReplacedNorLeftWithATemporaryFile) {
@@ -161,7 +169,7 @@ TEST_F(DiaryMonthFiles, AMonthFileThatCannotBeReadIsNeitherReplacedNorLeftWithAT
     EXPECT_EQ(appendDiaryEntry(PutDiaryText("x")), -1);
     EXPECT_EQ(deleteDiaryEntry(), -1);
     EXPECT_TRUE(std::filesystem::is_directory("DI0394.DI"));
-    EXPECT_FALSE(fileExists("DI0394.SI"));
+    EXPECT_EQ(filesBesideMonthFiles(), std::set<std::string>{});
 }
 
 // The scans that the entry list, its text search and the yearly overview use.

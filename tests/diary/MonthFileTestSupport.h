@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <set>
 #include <string>
 
 #include "storage/Calendar.h"
@@ -59,6 +60,19 @@ inline void writeFile(const std::string& name, const Bytes& content) {
 }
 
 inline bool fileExists(const std::string& name) { return std::filesystem::exists(name); }
+
+// The names in the current directory that are not month files: temporary files left behind.
+inline std::set<std::string> filesBesideMonthFiles() {
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(".")) {
+        const std::string name = entry.path().filename().string();
+        const auto dot = name.rfind('.');
+        const std::string extension = dot == std::string::npos ? "" : name.substr(dot);
+        if (name.rfind("DI", 0) == 0 && (extension == ".DI" || extension == ".PS")) continue;
+        names.insert(name);
+    }
+    return names;
+}
 
 inline void selectDay(int day, int month, int fullYear) {
     CurrentDay = {int16_t(day), int16_t(month), int16_t(fullYear - 1900)};

@@ -62,7 +62,7 @@ TEST_F(PointsMonthFiles, SavingStoresOneRecordOfTheDayAtTheEndWithTagsZeroToTen)
 
     EXPECT_EQ(readFile("DI0394.PS"),
               storedRecord(6, {5, 7, 3, 9, 1, 4, 6, 8, 2, 5}) + storedRecord(5, {1, 2, 3, 4, 5, 6, 7, 8, 9, 9}));
-    EXPECT_FALSE(fileExists("DI0394.SI"));
+    EXPECT_EQ(filesBesideMonthFiles(), std::set<std::string>{});
     std::fill(std::begin(CurrentPointsEntry), std::end(CurrentPointsEntry), int8_t(0));
     EXPECT_EQ(readPointsEntry(), 0);
     EXPECT_TRUE(currentScoresAre({1, 2, 3, 4, 5, 6, 7, 8, 9, 9}));
@@ -95,7 +95,7 @@ TEST_F(PointsMonthFiles, DeletingRemovesTheDaysRecordsAndLeavesNoTemporaryFile) 
     EXPECT_TRUE(fileExists("DI0394.PS"));
     EXPECT_EQ(readFile("DI0394.PS"), "");
     EXPECT_EQ(readPointsEntry(), -1);
-    EXPECT_FALSE(fileExists("DI0394.SI"));
+    EXPECT_EQ(filesBesideMonthFiles(), std::set<std::string>{});
 }
 
 TEST_F(PointsMonthFiles, AMonthFileThatCannotBeReadIsNotReplaced) {
@@ -104,7 +104,7 @@ TEST_F(PointsMonthFiles, AMonthFileThatCannotBeReadIsNotReplaced) {
     EXPECT_EQ(savePointsEntry(scores), -1);
     EXPECT_EQ(deletePointsEntry(), -1);
     EXPECT_TRUE(std::filesystem::is_directory("DI0394.PS"));
-    EXPECT_FALSE(fileExists("DI0394.SI"));
+    EXPECT_EQ(filesBesideMonthFiles(), std::set<std::string>{});
 }
 
 TEST_F(PointsMonthFiles, TheScanListsEveryRecordWithADayOfTheMonth) {
@@ -156,7 +156,7 @@ TEST(PointsCrashSafety, AKillAtAnyStepOfASaveOrDeleteLeavesTheOldOrTheNewMonthFi
             const Bytes left = readFile("DI0394.PS");
             if (end == crashtest::ChildEnd::Finished) {
                 EXPECT_EQ(left, newContent);
-                EXPECT_FALSE(fileExists("DI0394.SI"));
+                EXPECT_EQ(filesBesideMonthFiles(), std::set<std::string>{});
                 break;
             }
             ASSERT_TRUE(left == oldContent || left == newContent) << "killed at step " << step;
