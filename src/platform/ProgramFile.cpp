@@ -79,17 +79,20 @@ namespace {
 class ProgramFileLock {
 public:
     explicit ProgramFileLock(const std::string& path) {
-        for (int attempt = 0; attempt < 100; ++attempt) {
+        // Each round that finds another file under the name follows a rewrite that another writer
+        // finished, so the loop ends when the writers do.
+        for (;;) {
             fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
             if (fd_ < 0) return;
             struct stat locked {};
             struct stat named {};
-            if (::flock(fd_, LOCK_EX) == 0 && ::fstat(fd_, &locked) == 0 && ::stat(path.c_str(), &named) == 0 &&
-                locked.st_ino == named.st_ino && locked.st_dev == named.st_dev)
+            if (::flock(fd_, LOCK_EX) != 0 || ::fstat(fd_, &locked) != 0) break;
+            if (::stat(path.c_str(), &named) == 0 && locked.st_ino == named.st_ino && locked.st_dev == named.st_dev)
                 return;
             ::close(fd_);
-            fd_ = -1;
         }
+        ::close(fd_);
+        fd_ = -1;
     }
     ~ProgramFileLock() {
         if (fd_ >= 0) ::close(fd_);

@@ -3,11 +3,15 @@
 #include <cstring>
 #include <filesystem>
 #include <map>
+#include <set>
+#include <sys/stat.h>
 
+#include "ChildProcess.h"
 #include "DiaryText.h"
 #include "MonthFileTestSupport.h"
 #include "TempDir.h"
 #include "diary/DiaryMonthFiles.h"
+#include "platform/SafeRewrite.h"
 
 namespace {
 
@@ -255,6 +259,110 @@ TEST_F(DiaryMonthScans, EveryEntryIsVisitedWithTheTextThatReadingTheDayGives) {
         }
     }
     EXPECT_EQ(forEachDiaryEntry("DI0494.DI", [](int, std::string_view) {}), -1);
+}
+
+} // namespace
+
+namespace {
+
+using testing_support::ChildLimits;
+using testing_support::runInChild;
+
+// Faults on the way of a save: the month file keeps its old bytes, the save says it failed, and no
+// temporary file is left.
+struct SaveFaultCase {
+    const char* name;
+    platform::testing::FileFaults faults;
+};
+
+class DiaryMonthFileFaults : public DiaryMonthFiles, public ::testing::WithParamInterface<SaveFaultCase> {
+protected:
+    void TearDown() override { platform::testing::resetFileFaults(); }
+    // Three entries, 1000 stored bytes.
+    static Bytes oldContent() {
+        return freshlyStoredEntry(3, "drei\r\n") + freshlyStoredEntry(5, Bytes(250, 'f')) +
+               freshlyStoredEntry(7, "sieben");
+    }
+};
+
+TEST_P(DiaryMonthFileFaults, ASaveThatFailsKeepsTheOldBytesAndSaysSo) {
+    for (int day : {5, 9}) { // a rewrite that drops the day, and one that keeps every block
+        SCOPED_TRACE(day);
+        writeFile("DI0394.DI", oldContent());
+        selectDay(day, 3, 1994);
+        platform::testing::setFileFaults(GetParam().faults);
+        EXPECT_EQ(saveDiaryEntry(PutDiaryText("neuer Text\r\n")), -1);
+        platform::testing::resetFileFaults();
+        EXPECT_EQ(readFile("DI0394.DI"), oldContent());
+        EXPECT_EQ(filesBesideMonthFiles(), std::set<std::string>{});
+    }
+}
+
+const SaveFaultCase SaveFaultCases[] = {
+    {"ReadFailsHalfWay", {.readFailsAfterBytes = 500}},
+    {"ReadFailsInTheLastBlock", {.readFailsAfterBytes = 990}},
+    {"DiskFullHalfWay", {.writeFailsAfterBytes = 500}},
+    {"DiskFullAtTheLastByte", {.writeFailsAfterBytes = 599}}, // the new content of day 5 is 600 bytes
+    {"SyncFails", {.syncFails = true}},
+};
+INSTANTIATE_TEST_SUITE_P(Rows, DiaryMonthFileFaults, ::testing::ValuesIn(SaveFaultCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(DiaryMonthFiles, TheNewContentIsFlushedToDiskOnceBeforeItReplacesTheMonthFile) {
+    platform::testing::resetFileFaults();
+    ASSERT_EQ(saveText(5, "Text\r\n"), 0);
+    EXPECT_EQ(platform::testing::fileSyncCount(), 1);
+    ASSERT_EQ(saveText(5, "anderer Text\r\n"), 0);
+    EXPECT_EQ(platform::testing::fileSyncCount(), 2);
+}
+
+// A real full disk: the file size limit of a child process makes the final flush fail.
+TEST_F(DiaryMonthFiles, ASaveBeyondTheFileSizeLimitFailsAndKeepsTheOldBytes) {
+    const Bytes old = freshlyStoredEntry(3, Bytes(1500, 'a'));
+    writeFile("DI0394.DI", old);
+    ChildLimits limited;
+    limited.fileSizeLimit = old.size() + 100;
+    const auto result = runInChild(limited, [] {
+        selectDay(9, 3, 1994);
+        return std::to_string(saveDiaryEntry(PutDiaryText("neun\r\n")));
+    });
+    EXPECT_EQ(result.output, "-1");
+    EXPECT_EQ(readFile("DI0394.DI"), old);
+    EXPECT_EQ(filesBesideMonthFiles(), std::set<std::string>{});
+}
+
+// A month file that is there but is no regular file or cannot be opened is never read, never waited
+// for and never replaced.
+TEST_F(DiaryMonthFiles, AMonthFileThatIsNoRegularFileIsNeitherWaitedForNorReplaced) {
+    ChildLimits limited;
+    limited.timeLimitSeconds = 5;
+    auto changesInChild = [&] {
+        return runInChild(limited, [] {
+            std::vector<DiaryListEntry> entries;
+            return std::to_string(readDiaryEntry()) + std::to_string(saveDiaryEntry(PutDiaryText("x"))) +
+                   std::to_string(scanDiaryMonthForList("DI0394.DI", entries));
+        });
+    };
+    ASSERT_EQ(::mkfifo("DI0394.DI", 0644), 0);
+    EXPECT_EQ(changesInChild().output, "-1-1-1") << "a FIFO";
+    EXPECT_TRUE(std::filesystem::is_fifo("DI0394.DI"));
+    std::filesystem::remove("DI0394.DI");
+
+    std::filesystem::create_symlink("/dev/zero", "DI0394.DI");
+    EXPECT_EQ(changesInChild().output, "-1-1-1") << "a link to a device";
+    EXPECT_TRUE(std::filesystem::is_symlink("DI0394.DI"));
+    std::filesystem::remove("DI0394.DI");
+
+    // Root may open any file, so the one that cannot be opened is tried as an unprivileged user.
+    directory.openToEveryone();
+    std::filesystem::permissions(directory.path(), std::filesystem::perms(0777));
+    writeFile("DI0394.DI", freshlyStoredEntry(3, "drei"));
+    std::filesystem::permissions("DI0394.DI", std::filesystem::perms::none);
+    limited.unprivileged = true;
+    EXPECT_EQ(changesInChild().output, "-1-1-1") << "a file without read permission";
+    std::filesystem::permissions("DI0394.DI", std::filesystem::perms(0644));
+    EXPECT_EQ(readFile("DI0394.DI"), freshlyStoredEntry(3, "drei"));
+    EXPECT_EQ(filesBesideMonthFiles(), std::set<std::string>{});
 }
 
 } // namespace
