@@ -36,9 +36,10 @@ std::string storedPiece(std::string plain) {
     return plain;
 }
 
-// About 600 characters in lines of about 60, different from day to day.
+// About 600 characters in lines of about 60, different from day to day, in Windows-1252 as the files
+// store it.
 std::string dayText(int year, int month, int day) {
-    static const char* words[] = {"Heute",  "war",         "ein", "langer", "Tag",   "im",   "Büro",    "und",
+    static const char* words[] = {"Heute",  "war",         "ein", "langer", "Tag",   "im",   "B\xfcro", "und",
                                   "danach", "Spaziergang", "mit", "Regen",  "Abend", "Buch", "gelesen", "Freunde"};
     std::string text, line;
     unsigned seed = unsigned(year * 400 + month * 32 + day);

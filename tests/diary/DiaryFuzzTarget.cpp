@@ -13,11 +13,15 @@
 
 namespace {
 
+void abortOnBrokenPromise(const char* what) {
+    std::fprintf(stderr, "broken promise: %s\n", what);
+    std::abort();
+}
+
+BrokenPromiseHandler brokenPromise = abortOnBrokenPromise;
+
 void require(bool promise, const char* what) {
-    if (!promise) {
-        std::fprintf(stderr, "broken promise: %s\n", what);
-        std::abort();
-    }
+    if (!promise) brokenPromise(what);
 }
 
 void writeFile(const std::string& name, const uint8_t* data, size_t size) {
@@ -103,6 +107,8 @@ void checkRewrites(int day, const uint8_t* data, size_t size) {
 }
 
 } // namespace
+
+void setBrokenPromiseHandler(BrokenPromiseHandler handler) { brokenPromise = handler ? handler : abortOnBrokenPromise; }
 
 int fuzzMonthFileReaders(const uint8_t* data, size_t size) {
     if (size == 0) return 0;
