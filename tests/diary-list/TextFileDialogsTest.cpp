@@ -238,6 +238,7 @@ INSTANTIATE_TEST_SUITE_P(Rows, SearchTextTest,
                                                       1},
                                            SearchCase{"LongTextIsCut", "ABCDEFGHIJKLMNOPQRSTUV", "abcdefghijklmnopqrs",
                                                       1},
+                                           SearchCase{"EdgesOfTheAlphabet", "@AZ[", "@az[", 1},
                                            SearchCase{"Empty", "", "", 0}),
                          [](const ::testing::TestParamInfo<SearchCase>& info) { return info.param.name; });
 
