@@ -133,9 +133,17 @@ int rewriteDiaryMonth(OldEntries mode, int length) {
     return rewrite.commit() ? 0 : -1;
 }
 
+void (*scanProgress)() = nullptr;
+
+void reportScanProgress(int64_t& blocksRead) {
+    if (++blocksRead % DiaryScanProgressBlocks == 0 && scanProgress) scanProgress();
+}
+
 int textLengthInBuffer(int length) { return std::clamp(length, 0, DiaryTextBufferSize); }
 
 } // namespace
+
+void setDiaryScanProgress(void (*progress)()) { scanProgress = progress; }
 
 int paddedDiaryTextLength(int length) {
     return DiaryBlockSize * ((length + DiaryHeaderSize) / DiaryBlockSize + 1) - DiaryHeaderSize;
@@ -174,7 +182,9 @@ int scanDiaryMonthForList(const std::string& fileName, std::vector<DiaryListEntr
     int day = 0; // 0: no head seen since the last entry ended
     int64_t characterCount = 0;
     std::string preview;
+    int64_t blocksRead = 0;
     while (readMonthFileUnit(file.get(), block, BlockStored)) {
+        reportScanProgress(blocksRead);
         decodeRecord(block, BlockStored);
         int textStart = 0;
         if (beginsWithMarker(block)) {
@@ -223,8 +233,10 @@ int forEachDiaryEntry(const std::string& fileName, const std::function<void(int 
     // decode such a pair differently.
     uint8_t chunk[BlockStored];
     uint8_t unit[SearchUnitStored];
+    int64_t blocksRead = 0;
     for (;;) {
         const size_t got = std::fread(chunk, 1, sizeof chunk, file.get());
+        reportScanProgress(blocksRead);
         const int units = int(got / SearchUnitStored);
         for (int u = 0; u < units; ++u) {
             std::memcpy(unit, chunk + u * SearchUnitStored, SearchUnitStored);

@@ -66,3 +66,8 @@ void scanDiaryMonth(const std::string& fileName, int16_t (&yearMarks)[13][32], i
 // Calls `visit` with the day and the text of every day's entry of a diary month file, each day once and
 // with the same text that readDiaryEntry gives for it. -1 when the file cannot be opened.
 int forEachDiaryEntry(const std::string& fileName, const std::function<void(int day, std::string_view text)>& visit);
+
+// Called by the scans above every DiaryScanProgressBlocks blocks read, so that the caller can keep
+// its windows responsive during the scan of a large file. Null (the default): nothing is called.
+inline constexpr int DiaryScanProgressBlocks = 2048;
+void setDiaryScanProgress(void (*progress)());

@@ -12,6 +12,7 @@
 #include "core/SharedObjects.h"
 #include "diary/DiaryMonthFiles.h"
 #include "platform/Ansi.h"
+#include "platform/App.h"
 #include "platform/FileSearch.h"
 #include "platform/MessageBox.h"
 #include "points/PointsMonthFiles.h"
@@ -119,6 +120,7 @@ bool fillList(platform::Window& dialog) {
     entryCount = 0;
     totalCount = 0;
     bool anyFile = false;
+    setDiaryScanProgress(platform::KeepResponsive);
     for (const auto& pattern : AllMonthFilePatterns(kindTexts().monthFileExtension)) {
         for (const auto& fileName : platform::findFiles(pattern)) {
             anyFile = true;
@@ -126,6 +128,7 @@ bool fillList(platform::Window& dialog) {
             else addDiaryLines(dialog, fileName);
         }
     }
+    setDiaryScanProgress(nullptr);
     return anyFile;
 }
 

@@ -7,5 +7,8 @@ namespace platform {
 void InitApplication(int& argc, char** argv);
 // Delivers pending events (tests use it to let paints and timers happen).
 void ProcessEvents();
+// Lets the windows repaint and answer the window system during a long piece of work, without user
+// input (which could start other work in the middle of it). Cheap enough to call often.
+void KeepResponsive();
 
 } // namespace platform

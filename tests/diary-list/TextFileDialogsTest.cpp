@@ -228,19 +228,18 @@ TEST_P(SearchTextTest, ReturnsTheTextWithSmallLettersAToZCutTo19Characters) {
     EXPECT_EQ(SearchText, c.result);
 }
 
-INSTANTIATE_TEST_SUITE_P(Rows, SearchTextTest,
-                         ::testing::Values(SearchCase{"Word", "Tag", "tag", 1},
-                                           SearchCase{"UmlautsKeepTheirCase",
-                                                      "\xC4rger \xDC"
-                                                      "BER ALLES",
-                                                      "\xC4rger \xDC"
-                                                      "ber alles",
-                                                      1},
-                                           SearchCase{"LongTextIsCut", "ABCDEFGHIJKLMNOPQRSTUV", "abcdefghijklmnopqrs",
-                                                      1},
-                                           SearchCase{"EdgesOfTheAlphabet", "@AZ[", "@az[", 1},
-                                           SearchCase{"Empty", "", "", 0}),
-                         [](const ::testing::TestParamInfo<SearchCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(
+    Rows, SearchTextTest,
+    ::testing::Values(SearchCase{"Word", "Tag", "tag", 1},
+                      SearchCase{"UmlautsKeepTheirCase",
+                                 "\xC4rger \xDC"
+                                 "BER ALLES",
+                                 "\xC4rger \xDC"
+                                 "ber alles",
+                                 1},
+                      SearchCase{"LongTextIsCut", "ABCDEFGHIJKLMNOPQRSTUV", "abcdefghijklmnopqrs", 1},
+                      SearchCase{"EdgesOfTheAlphabet", "@AZ[", "@az[", 1}, SearchCase{"Empty", "", "", 0}),
+    [](const ::testing::TestParamInfo<SearchCase>& info) { return info.param.name; });
 
 TEST_F(SearchDialogTest, FieldTakes25CharactersAndCancelKeepsTheLastText) {
     SearchText = "tag";

@@ -366,3 +366,29 @@ TEST_F(DiaryMonthFiles, AMonthFileThatIsNoRegularFileIsNeitherWaitedForNorReplac
 }
 
 } // namespace
+
+namespace {
+
+int progressCalls = 0;
+
+// A scan of a large month file gives its caller a chance to keep the windows responsive, now and then.
+TEST_F(DiaryMonthScans, ScansOfALargeFileReportProgressNowAndThen) {
+    Bytes content;
+    for (int entry = 0; entry < 50; ++entry) content += freshlyStoredEntry(1 + entry % 28, Bytes(19000, 't'));
+    writeFile("DI0394.DI", content);
+    const int64_t blocks = int64_t(content.size() / 200);
+    setDiaryScanProgress([] { ++progressCalls; });
+    std::vector<DiaryListEntry> entries;
+    progressCalls = 0;
+    ASSERT_EQ(scanDiaryMonthForList("DI0394.DI", entries), 0);
+    EXPECT_EQ(progressCalls, blocks / DiaryScanProgressBlocks);
+    progressCalls = 0;
+    ASSERT_EQ(forEachDiaryEntry("DI0394.DI", [](int, std::string_view) {}), 0);
+    EXPECT_EQ(progressCalls, blocks / DiaryScanProgressBlocks);
+    setDiaryScanProgress(nullptr);
+    progressCalls = 0;
+    ASSERT_EQ(scanDiaryMonthForList("DI0394.DI", entries), 0);
+    EXPECT_EQ(progressCalls, 0);
+}
+
+} // namespace

@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QFontDatabase>
 #include <QKeyEvent>
 #include <QPointer>
@@ -108,6 +109,13 @@ void InitApplication(int& argc, char** argv) {
 void ProcessEvents() {
     QApplication::sendPostedEvents();
     QApplication::processEvents(QEventLoop::AllEvents, 50);
+}
+
+void KeepResponsive() {
+    static QElapsedTimer sinceLast;
+    if (sinceLast.isValid() && sinceLast.elapsed() < 50) return;
+    QApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 10);
+    sinceLast.start();
 }
 
 Window* CreateMainWindow(const MainWindowSpec& spec, WindowProc proc) {
