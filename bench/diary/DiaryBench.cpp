@@ -179,7 +179,7 @@ int main(int argc, char** argv) {
     // The floor of any safe save: the same number of bytes written, flushed and renamed into place.
     const std::string monthBytes(std::filesystem::file_size(DiaryFileName), 'x');
     report("  the same bytes written, flushed and renamed",
-           timeRuns(100, [&] { platform::replaceFileContent("FLOOR.DAT", "FLOOR.TMP", monthBytes); }), 0);
+           timeRuns(100, [&] { platform::replaceFileContent("FLOOR.DAT", monthBytes); }), 0);
 
     size_t listed = 0;
     report("diary list scan: search and scan 360 files",

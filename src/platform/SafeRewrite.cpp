@@ -138,6 +138,26 @@ bool commitReplacement(const std::string& temporaryPath, const std::string& targ
     return true;
 }
 
+bool replaceFileContent(const std::string& targetPath, const std::string& content) {
+    auto temporary = createTemporaryBeside(targetPath);
+    if (!temporary) return false;
+    const std::string temporaryPath = temporary->path;
+    std::FILE* file =
+        adoptTargetAttributes(temporary->descriptor, targetPath) ? openTemporaryForWriting(*temporary) : nullptr;
+    if (!file) {
+        if (temporary->descriptor >= 0) ::close(temporary->descriptor);
+        std::remove(temporaryPath.c_str());
+        return false;
+    }
+    bool written = std::fwrite(content.data(), 1, content.size(), file) == content.size();
+    written = std::fclose(file) == 0 && written;
+    if (!written) {
+        std::remove(temporaryPath.c_str());
+        return false;
+    }
+    return commitReplacement(temporaryPath, targetPath);
+}
+
 std::FILE* openRegularFileForReading(const std::string& path, bool* missing) {
     if (missing) *missing = false;
     // Without blocking, so that opening a FIFO does not wait for a writer.

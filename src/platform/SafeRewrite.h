@@ -27,6 +27,9 @@ std::FILE* openTemporaryForWriting(TemporaryFile& temporary);
 // is untouched. Returns true on success.
 bool commitReplacement(const std::string& temporaryPath, const std::string& targetPath);
 
+// Writes `content` to a temporary file beside `targetPath` and commits it over `targetPath` as above.
+bool replaceFileContent(const std::string& targetPath, const std::string& content);
+
 // Opens a data file for reading in byte mode, only when it is a regular file (a FIFO or a device
 // never blocks or floods the reader); null otherwise. `missing`, when given, is set to whether the
 // failure was that the file does not exist.

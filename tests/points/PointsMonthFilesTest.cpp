@@ -160,6 +160,8 @@ TEST(PointsCrashSafety, AKillAtAnyStepOfASaveOrDeleteLeavesTheOldOrTheNewMonthFi
                 break;
             }
             ASSERT_TRUE(left == oldContent || left == newContent) << "killed at step " << step;
+            // A kill may leave the temporary file of its own; it never takes the month file's place.
+            for (const auto& name : filesBesideMonthFiles()) std::filesystem::remove(name);
         }
     }
 }
