@@ -208,7 +208,9 @@ bool writeDesktopEntry(std::string_view groupName, const GroupItem& item) {
                        "Type=Application\n"
                        "Version=1.0\n";
     text += "Name=" + escapedString(name) + "\n";
-    text += "Comment=" + escapedString(ansiToUtf8(oneLine(groupName))) + "\n";
+    // The group as the comment, unless it says what the name says (the validator warns then).
+    std::string group = ansiToUtf8(oneLine(groupName));
+    if (!group.empty() && group != name) text += "Comment=" + escapedString(group) + "\n";
     text += "Exec=" + exec + "\n";
     text += "Path=" + escapedString(program.parent_path().string()) + "\n";
     text += "Icon=" + escapedString(installIcon(program, id)) + "\n";

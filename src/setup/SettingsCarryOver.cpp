@@ -16,7 +16,9 @@ namespace {
 
 std::string directoryOf(const std::string& hostPath) { return std::filesystem::path(hostPath).parent_path().string(); }
 
-bool recordVersion(const std::string& hostDirectory) {
+} // namespace
+
+bool recordSettingsVersion(const std::string& hostDirectory) {
     std::string target = hostDirectory + "/" + SettingsVersionFileName;
     std::string temporary = target + ".XXXXXX";
     int descriptor = ::mkstemp(temporary.data());
@@ -26,8 +28,6 @@ bool recordVersion(const std::string& hostDirectory) {
                        "\r\nBlockgroesse=" + std::to_string(SettingsBlockSize) + "\r\n";
     return platform::replaceFileContent(target, temporary, text);
 }
-
-} // namespace
 
 int recordedSettingsVersion(const std::string& hostDirectory) {
     std::ifstream in(hostDirectory + "/" + SettingsVersionFileName, std::ios::binary);
@@ -63,7 +63,7 @@ void recordSettingsVersions(const HostPathMapper& toHost) {
         auto host = toHost(entry.File);
         if (!host) continue;
         auto content = platform::readFileBytes(*host);
-        if (content && settingsfile::findBlockPosition(*content)) recordVersion(directoryOf(*host));
+        if (content && settingsfile::findBlockPosition(*content)) recordSettingsVersion(directoryOf(*host));
     }
 }
 

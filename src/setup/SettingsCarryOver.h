@@ -26,6 +26,9 @@ std::vector<InstalledSettings> rememberInstalledSettings(const HostPathMapper& t
 // The layout version recorded in the directory `hostDirectory`; 1 when nothing is recorded.
 int recordedSettingsVersion(const std::string& hostDirectory);
 
+// Writes EINSTELL.VER with this layout's version into `hostDirectory`.
+bool recordSettingsVersion(const std::string& hostDirectory);
+
 // Records the layout version beside every copied program item that carries a settings block.
 void recordSettingsVersions(const HostPathMapper& toHost);
 

@@ -130,7 +130,7 @@ TEST(DesktopExecValue, ReservedCharactersAreQuotedAndEscaped) {
 TEST_F(ProgramManagerTest, DesktopEntriesPassTheValidator) {
     fs::create_directories(home / "Mein $Tagebuch");
     std::ofstream(home / "Mein $Tagebuch" / "Hilfe;%1.HLP") << "Hilfe";
-    ASSERT_TRUE(run("[CreateGroup(Mein Büro\\Paket)][AddItem(C:\\KOLIBANT\\KOLIBANT.EXE,AB )]"
+    ASSERT_TRUE(run("[CreateGroup(Mein Büro\\Paket)][AddItem(C:\\KOLIBANT\\KOLIBANT.EXE,Mein Büro\\Paket)]"
                     "[AddItem(C:\\Mein $Tagebuch\\Hilfe;%1.HLP,Hilfe, \"erste\"\r\nZeile)]"));
     auto entries = desktopEntries();
     ASSERT_EQ(entries.size(), 2u);

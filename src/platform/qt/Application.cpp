@@ -131,7 +131,11 @@ void ShowMainWindow(Window& window) {
 }
 
 void ShowMainWindowMaximized(Window& window) {
-    if (QWidget* top = qt::implOf(&window)->top()) top->showMaximized();
+    QWidget* top = qt::implOf(&window)->top();
+    if (!top) return;
+    // Without a window manager nothing maximizes the window: it takes the screen's free area itself.
+    if (QScreen* screen = QGuiApplication::primaryScreen()) top->setGeometry(screen->availableGeometry());
+    top->showMaximized();
 }
 
 Window* CreateDialog(std::string_view name, Window* owner, WindowProc proc) {
