@@ -289,6 +289,8 @@ bool executeOne(std::string_view name, std::string_view argumentText) {
 int DdeInitiate(std::string_view application, std::string_view topic) {
     if (!equalsIgnoringCase(application, "PROGMAN") || !equalsIgnoringCase(topic, "PROGMAN")) return 0;
     conversationOpen = true;
+    // Each conversation names its group before it adds items.
+    currentGroup.clear();
     return ConversationId;
 }
 

@@ -10,6 +10,7 @@
 #include "setup/SettingsCarryOver.h"
 #include "setup/SetupConfig.h"
 #include "storage/SettingsFile.h"
+#include "storage/SettingsLayout.h"
 
 #include <gtest/gtest.h>
 
@@ -356,4 +357,52 @@ TEST_F(InstallationRunTest, TemporarySourceIsRemovedWithoutFollowingLinks) {
     removeTemporarySource(driveTableMapper());
     EXPECT_FALSE(fs::exists(home / "###SETUP.###"));
     EXPECT_EQ(contentOf(root / "draussen"), "bleibt");
+}
+
+// The disks the build makes: the configured setup's record, the diary program, its help file and
+// icon. Installed twice; what the user changed after the first installation (password, name, an
+// option) is still in the program file after the second, and the group holds one item.
+TEST_F(InstallationRunTest, BuiltDisksInstallTheDiaryAndAnUpgradeKeepsItsSettings) {
+    const fs::path disks = LORIMAK_DISKS_DIR;
+    auto image = platform::readFileBytes((disks / "DISK1" / "setup").string());
+    ASSERT_TRUE(image);
+    auto located = locateSetupFields(*image);
+    ASSERT_TRUE(located.locations);
+    write(root / "windows" / "DRIVES.INI", "[Drives]\nA=" + (disks / "DISK1").string() + "\nC=" + home.string() + "\n");
+    auto configure = [&] {
+        resetInstallationState();
+        loadSetupConfig(readSetupRecord(*image, *located.locations));
+        parseProgramList();
+        SourceDir = "A:";
+        OwnFileName = "SETUP";
+    };
+    configure();
+    {
+        ScriptedWindow window;
+        ASSERT_EQ(install(window), RunResult::Finished);
+        EXPECT_TRUE(window.errors.empty()) << window.errors.front();
+    }
+    fs::path program = home / "KOLIBANT" / "KOLIBANT.EXE";
+    EXPECT_TRUE((fs::status(program).permissions() & fs::perms::owner_exec) != fs::perms::none);
+    EXPECT_EQ(platform::readFileBytes((home / "KOLIBANT" / "KOLIBANT.HLP").string()),
+              platform::readFileBytes(LORIMAK_HELP_FILE));
+    ASSERT_TRUE(settingsfile::writeBlockFields(program.string(), {{settings::StoredPassword, {'G', 'E', 'H', 0}},
+                                                                  {settings::UserName, {'A', 'n', 'n', 'a', 0}},
+                                                                  {settings::ShowConfirmations, {0, 0}}}));
+    auto changed = platform::readFileBytes(program.string());
+
+    configure();
+    ScriptedWindow window;
+    ASSERT_EQ(install(window), RunResult::Finished);
+    EXPECT_TRUE(window.errors.empty()) << window.errors.front();
+    EXPECT_EQ(platform::readFileBytes(program.string()), changed);
+    std::string group = contentOf(root / "windows" / "Lorimak.GRP");
+    EXPECT_EQ(group.find("C:\\KOLIBANT\\KOLIBANT.EXE"), group.rfind("C:\\KOLIBANT\\KOLIBANT.EXE")) << group;
+    int entries = 0;
+    for (const auto& entry : fs::directory_iterator(root / "data" / "applications"))
+        entries += entry.path().extension() == ".desktop";
+    EXPECT_EQ(entries, 1);
+    EXPECT_EQ(std::distance(fs::directory_iterator(root / "data" / "icons" / "hicolor" / "scalable" / "apps"),
+                            fs::directory_iterator()),
+              1);
 }
