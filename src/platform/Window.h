@@ -176,6 +176,12 @@ struct MainWindowSpec {
 Window* CreateMainWindow(const MainWindowSpec& spec, WindowProc proc);
 void SetAcceleratorTable(Window& window, std::span<const Accelerator> table);
 void ShowMainWindow(Window& window);
+void ShowMainWindowMaximized(Window& window);
+// Builds the dialog `name` over `owner` and shows it without a modal loop (a modeless dialog): the
+// caller's own loop delivers its messages. It lives until the program ends; DestroyWindow hides it.
+Window* CreateDialog(std::string_view name, Window* owner, WindowProc proc);
+// Handles the messages that are waiting, or waits up to 50 ms for one.
+void PumpMessages();
 // Runs the message loop until PostQuitMessage; returns its code.
 int RunMessageLoop();
 void PostQuitMessage(int code);

@@ -21,8 +21,6 @@ namespace setup {
 
 inline constexpr std::size_t PlainCopyBufferSize = 16384;
 
-using HostPathMapper = std::function<std::optional<std::string>(const std::string& dosPath)>;
-
 // The drive table's mapping (read once, when this is called).
 HostPathMapper driveTableMapper();
 

@@ -104,7 +104,7 @@ TEST_F(Tools, ConfiguredSetupProgramReportsItsNewValues) {
 
     // The configured program itself reads the new record at run time.
     EXPECT_TRUE(fs::status(configured).permissions() == fs::status(SETUP_PROGRAM).permissions());
-    auto started = run(quoted(configured));
+    auto started = run(quoted(configured) + " --titel");
     EXPECT_EQ(started.status, 0);
     EXPECT_EQ(started.output, "Mein Büro-Paket\n");
 

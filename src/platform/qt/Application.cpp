@@ -5,6 +5,8 @@
 #include <QPointer>
 #include <QScreen>
 #include <QTimer>
+#include <memory>
+#include <vector>
 
 #include "Bridge.h"
 #include "TestingState.h"
@@ -134,6 +136,35 @@ void SetAcceleratorTable(Window& window, std::span<const Accelerator> table) {
 
 void ShowMainWindow(Window& window) {
     if (QWidget* top = qt::implOf(&window)->top()) top->show();
+}
+
+void ShowMainWindowMaximized(Window& window) {
+    QWidget* top = qt::implOf(&window)->top();
+    if (!top) return;
+    // Without a window manager nothing maximizes the window: it takes the screen's free area itself.
+    if (QScreen* screen = QGuiApplication::primaryScreen()) top->setGeometry(screen->availableGeometry());
+    top->showMaximized();
+}
+
+Window* CreateDialog(std::string_view name, Window* owner, WindowProc proc) {
+    static std::vector<std::unique_ptr<qt::WindowImpl>> modeless;
+    const DialogTemplate* dialogTemplate = FindDialogTemplate(name);
+    if (!dialogTemplate || !proc) return nullptr;
+    auto impl = std::make_unique<qt::WindowImpl>(qt::WindowImpl::Kind::Dialog, std::string(name), proc,
+                                                 owner ? qt::implOf(owner) : nullptr);
+    impl->buildDialog(*dialogTemplate);
+    impl->send({MessageKind::Init});
+    if (impl->top() && !impl->ended()) impl->top()->show();
+    modeless.push_back(std::move(impl));
+    return modeless.back().get();
+}
+
+void PumpMessages() {
+    QApplication::sendPostedEvents();
+    QTimer wake;
+    wake.setSingleShot(true);
+    wake.start(50);
+    QApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
 }
 
 int RunMessageLoop() {
