@@ -52,20 +52,9 @@ std::string oneLine(std::string_view text) {
     return trimmed(line);
 }
 
-mode_t currentUmask() {
-    mode_t mask = ::umask(022);
-    ::umask(mask);
-    return mask;
-}
-
 // Writes `content` over `target` through a temporary file of its own in the same directory.
 bool writeFileSafely(const std::string& target, const std::string& content) {
-    std::string temporary = target + ".XXXXXX";
-    int descriptor = ::mkstemp(temporary.data());
-    if (descriptor < 0) return false;
-    ::fchmod(descriptor, 0666 & ~currentUmask());
-    ::close(descriptor);
-    return replaceFileContent(target, temporary, content);
+    return replaceFileContent(target, content);
 }
 
 struct GroupItem {

@@ -20,13 +20,9 @@ std::string directoryOf(const std::string& hostPath) { return std::filesystem::p
 
 bool recordSettingsVersion(const std::string& hostDirectory) {
     std::string target = hostDirectory + "/" + SettingsVersionFileName;
-    std::string temporary = target + ".XXXXXX";
-    int descriptor = ::mkstemp(temporary.data());
-    if (descriptor < 0) return false;
-    ::close(descriptor);
     std::string text = "Einstellungen-Version=" + std::to_string(SettingsLayoutVersion) +
                        "\r\nBlockgroesse=" + std::to_string(SettingsBlockSize) + "\r\n";
-    return platform::replaceFileContent(target, temporary, text);
+    return platform::replaceFileContent(target, text);
 }
 
 int recordedSettingsVersion(const std::string& hostDirectory) {
