@@ -709,6 +709,7 @@ TEST_P(ImportTest, ImportTakesFilesUpTo10000BytesAndReturnsToTheProgramDirectory
     TempDir elsewhere;
     elsewhere.write("GENAU.TXT", ExactlyTheLimit);
     elsewhere.write("ZUGROSS.TXT", std::string(10001, 'b'));
+    elsewhere.write("KURZ.TXT", "Kurz");
     auto dialog = open();
     (*dialog)->TypeText(TextField, "Vorher");
     click(*dialog, SaveButton);
@@ -733,7 +734,9 @@ INSTANTIATE_TEST_SUITE_P(Rows, ImportTest,
                          ::testing::Values(ImportCase{"TooLarge", "ZUGROSS.TXT", 1, "Vorher", 307},
                                            ImportCase{"Missing", "FEHLT.TXT", 1, "Vorher", 0},
                                            ImportCase{"DialogCancelled", "GENAU.TXT", 0, "Vorher", 0},
-                                           ImportCase{"ExactlyTheLimit", "GENAU.TXT", 1, ExactlyTheLimit, 0}),
+                                           ImportCase{"ExactlyTheLimit", "GENAU.TXT", 1, ExactlyTheLimit, 0},
+                                           // Nothing of the day's longer text stays behind the file's.
+                                           ImportCase{"ShorterThanTheOldText", "KURZ.TXT", 1, "Kurz", 0}),
                          [](const ::testing::TestParamInfo<ImportCase>& info) { return info.param.name; });
 
 TEST_F(DiaryEditorTest, ImportAsksBeforeReplacingChanges) {
@@ -854,6 +857,21 @@ TEST_F(DiaryEditorTest, StoringTheFontWritesItIntoTheProgramFileAndLeavesTextCha
     QueueMessageBoxAnswer(platform::IDNO);
     click(*dialog, NextDayButton);
     EXPECT_EQ(shownTexts(), std::vector<std::string>{text(804)});
+}
+
+TEST_F(DiaryEditorTest, StoringTheFontWritesTheRecordUpToItsLastByte) {
+    std::string programFile = dir.path() + "/kolibant";
+    std::filesystem::copy_file("/proc/self/exe", programFile);
+    ProgramFilePath = programFile;
+    auto dialog = open();
+    click(*dialog, UnderlineBox); // the record's last field
+    click(*dialog, StoreFontButton);
+    std::ifstream in(programFile, std::ios::binary);
+    std::string file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string record(SettingsBlock.begin() + settings::DiaryFont,
+                       SettingsBlock.begin() + settings::DiaryFont + FontRecord::Size);
+    ASSERT_EQ(record[FontRecord::Underline], 1);
+    EXPECT_NE(file.find(record), std::string::npos);
 }
 
 // ---- Drawing -----------------------------------------------------------------------------------
