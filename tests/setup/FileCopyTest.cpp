@@ -1,6 +1,7 @@
 #include "setup/FileCopy.h"
 #include "ChildProcess.h"
 #include "Compressor.h"
+#include "FileContents.h"
 #include "ReferenceDecoder.h"
 #include "TempDir.h"
 #include "platform/Ansi.h"
@@ -40,16 +41,6 @@ public:
     int pumpsBeforeCancel = 1 << 30;
     int aborts = 0;
 };
-
-std::string contentOf(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void write(const fs::path& path, std::string_view content) {
-    fs::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary).write(content.data(), std::streamsize(content.size()));
-}
 
 // A disk in A: (a host directory) and the home drive C:, through a drive table of a Windows
 // directory of the test's own.

@@ -1,6 +1,7 @@
 #include "setup/InstallationRun.h"
 
 #include "Compressor.h"
+#include "FileContents.h"
 #include "TempDir.h"
 #include "platform/Ansi.h"
 #include "platform/Drives.h"
@@ -26,16 +27,6 @@ using namespace setup;
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string contentOf(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void write(const fs::path& path, std::string_view content) {
-    fs::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary).write(content.data(), std::streamsize(content.size()));
-}
 
 void writeCompressed(const fs::path& directory, const std::string& name, const std::string& content) {
     auto stored = pressling::storedNameFor(name);
