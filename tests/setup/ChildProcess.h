@@ -20,9 +20,9 @@ inline constexpr uid_t UnprivilegedUser = 65534; // nobody
 inline constexpr gid_t UnprivilegedGroup = 65534;
 
 struct ChildLimits {
-    bool unprivileged = false; // as root: become nobody; otherwise the user stays
-    rlim_t fileSizeLimit = 0;  // bytes; 0: none
-    unsigned timeLimitSeconds = 20;
+    bool unprivileged = false;       // as root: become nobody; otherwise the user stays
+    rlim_t fileSizeLimit = 0;        // bytes; 0: none
+    unsigned timeLimitSeconds = 180; // a hang guard: sanitizer builds of the tools are slow on a whole program file
     mode_t umask = 022;
 };
 
