@@ -138,12 +138,13 @@ bool commitReplacement(const std::string& temporaryPath, const std::string& targ
     return true;
 }
 
-bool replaceFileContent(const std::string& targetPath, const std::string& content) {
+bool replaceFileContent(const std::string& targetPath, const std::string& content, std::optional<mode_t> mode) {
     auto temporary = createTemporaryBeside(targetPath);
     if (!temporary) return false;
     const std::string temporaryPath = temporary->path;
-    std::FILE* file =
-        adoptTargetAttributes(temporary->descriptor, targetPath) ? openTemporaryForWriting(*temporary) : nullptr;
+    const bool attributesSet =
+        mode ? ::fchmod(temporary->descriptor, *mode) == 0 : adoptTargetAttributes(temporary->descriptor, targetPath);
+    std::FILE* file = attributesSet ? openTemporaryForWriting(*temporary) : nullptr;
     if (!file) {
         if (temporary->descriptor >= 0) ::close(temporary->descriptor);
         std::remove(temporaryPath.c_str());

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <optional>
 #include <string>
+#include <sys/types.h>
 
 namespace platform {
 
@@ -28,7 +29,9 @@ std::FILE* openTemporaryForWriting(TemporaryFile& temporary);
 bool commitReplacement(const std::string& temporaryPath, const std::string& targetPath);
 
 // Writes `content` to a temporary file beside `targetPath` and commits it over `targetPath` as above.
-bool replaceFileContent(const std::string& targetPath, const std::string& content);
+// With `mode` the new file gets those permission bits instead of the target's attributes.
+bool replaceFileContent(const std::string& targetPath, const std::string& content,
+                        std::optional<mode_t> mode = std::nullopt);
 
 // Opens a data file for reading in byte mode, only when it is a regular file (a FIFO or a device
 // never blocks or floods the reader); null otherwise. `missing`, when given, is set to whether the

@@ -118,7 +118,7 @@ TEST_F(ProgramManagerTest, GroupFileNameKeepsLettersAndDigits) {
     EXPECT_EQ(groupFileBaseName(""), "");
 }
 
-// Exec values as the desktop entry specification quotes them, and the string escape on top.
+// Exec values quoted the way desktop entries quote them, with the string escape on top.
 TEST(DesktopExecValue, ReservedCharactersAreQuotedAndEscaped) {
     EXPECT_EQ(desktopExecValue("/home/a/KOLIBANT/KOLIBANT.EXE"), "\"/home/a/KOLIBANT/KOLIBANT.EXE\"");
     EXPECT_EQ(desktopExecValue("/home/a b/$x%\"`"), "\"/home/a b/\\\\$x%%\\\\\"\\\\`\"");

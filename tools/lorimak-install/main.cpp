@@ -21,24 +21,8 @@ namespace {
 bool copyOver(const fs::path& from, const fs::path& to) {
     auto content = platform::readFileBytes(from.string());
     if (!content) return false;
-    auto temporary = platform::createTemporaryBeside(to.string());
-    if (!temporary) return false;
-    const std::string temporaryPath = temporary->path;
     const mode_t mode = static_cast<mode_t>(fs::status(from).permissions() & fs::perms::all);
-    std::FILE* file =
-        ::fchmod(temporary->descriptor, mode) == 0 ? platform::openTemporaryForWriting(*temporary) : nullptr;
-    if (!file) {
-        if (temporary->descriptor >= 0) ::close(temporary->descriptor);
-        std::remove(temporaryPath.c_str());
-        return false;
-    }
-    bool written = std::fwrite(content->data(), 1, content->size(), file) == content->size();
-    written = std::fclose(file) == 0 && written;
-    if (!written) {
-        std::remove(temporaryPath.c_str());
-        return false;
-    }
-    return platform::commitReplacement(temporaryPath, to.string());
+    return platform::replaceFileContent(to.string(), std::string(content->begin(), content->end()), mode);
 }
 
 } // namespace
