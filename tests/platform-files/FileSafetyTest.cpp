@@ -47,7 +47,7 @@ class ProgramFileRewrite : public ::testing::Test {
 protected:
     void SetUp() override { writeWhole(program, std::string(FileSize, '\0')); }
     static constexpr size_t FileSize = 64 * 1024;
-    TempDir directory;
+    TempDir directory{TempDir::InMemory};
     std::string program = directory.path() + "/kolibant";
 };
 

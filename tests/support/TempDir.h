@@ -11,8 +11,12 @@
 
 class TempDir {
 public:
-    TempDir() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "lorimak-test-XXXXXX").string();
+    // A test that syncs a file hundreds of times to check what two processes do, not what a disk keeps,
+    // asks for a directory in memory: on a disk busy with a build each sync can take a second.
+    enum Place { OnDisk, InMemory };
+
+    explicit TempDir(Place place = OnDisk) {
+        std::string pattern = (baseFor(place) / "lorimak-test-XXXXXX").string();
         if (!::mkdtemp(pattern.data()))
             throw std::runtime_error("cannot make a temporary directory " + pattern + ": " + std::strerror(errno));
         path_ = pattern;
@@ -39,6 +43,11 @@ public:
     }
 
 private:
+    static std::filesystem::path baseFor(Place place) {
+        if (place == InMemory && ::access("/dev/shm", W_OK | X_OK) == 0) return "/dev/shm";
+        return std::filesystem::temp_directory_path();
+    }
+
     std::string path_;
     std::filesystem::path previous_;
 };
