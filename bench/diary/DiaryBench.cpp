@@ -15,6 +15,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "GeneratedMonthFiles.h"
 #include "diary/DiaryMonthFiles.h"
 #include "platform/FileSearch.h"
 #include "platform/SafeRewrite.h"
@@ -29,58 +30,7 @@ constexpr int Years = 30;
 
 using Clock = std::chrono::steady_clock;
 
-std::string storedPiece(std::string plain) {
-    const int n = int(plain.size());
-    plain.resize(2 * plain.size());
-    encodeRecord(plain.data(), n);
-    return plain;
-}
-
-// About 600 characters in lines of about 60, different from day to day, in Windows-1252 as the files
-// store it.
-std::string dayText(int year, int month, int day) {
-    static const char* words[] = {"Heute",  "war",         "ein", "langer", "Tag",   "im",   "B\xfcro", "und",
-                                  "danach", "Spaziergang", "mit", "Regen",  "Abend", "Buch", "gelesen", "Freunde"};
-    std::string text, line;
-    unsigned seed = unsigned(year * 400 + month * 32 + day);
-    while (text.size() < 600) {
-        seed = seed * 1103515245u + 12345u;
-        line += words[(seed >> 16) % 16];
-        line += ' ';
-        if (line.size() > 55) {
-            text += line + "\r\n";
-            line.clear();
-        }
-    }
-    return text;
-}
-
-// The stored form appendDiaryEntry gives an entry: pieces of 3, 2 and the padded text.
-std::string freshEntry(int day, const std::string& text) {
-    std::string plain = "*;*";
-    plain += char(day);
-    plain += '\0';
-    plain += text;
-    plain.append(100 - plain.size() % 100, '\0');
-    return storedPiece(plain.substr(0, 3)) + storedPiece(plain.substr(3, 2)) + storedPiece(plain.substr(5));
-}
-
-void generate() {
-    for (int year = FirstYear; year < FirstYear + Years; ++year)
-        for (int month = 1; month <= 12; ++month) {
-            CurrentDay = {1, int16_t(month), int16_t(year - 1900)};
-            BuildMonthFileNames();
-            std::string diary, points;
-            for (int day = 1; day <= DaysInMonth(month, year); ++day) {
-                diary += freshEntry(day, dayText(year, month, day));
-                std::string record(1, char(day));
-                for (int c = 0; c < CategoryCount; ++c) record += char(1 + (day * 7 + c * 3 + month) % 9);
-                points += storedPiece(record);
-            }
-            std::ofstream(DiaryFileName, std::ios::binary) << diary;
-            std::ofstream(PointsFileName, std::ios::binary) << points;
-        }
-}
+void generate() { generated::writeYears(FirstYear, Years); }
 
 std::vector<std::string> monthFiles(const char* extension) {
     std::vector<std::string> names;
@@ -169,7 +119,7 @@ int main(int argc, char** argv) {
            timeRuns(100,
                     [&] {
                         CurrentDay = {15, 3, 119};
-                        const std::string text = dayText(2019, 3, 15 + (alternation++ % 2));
+                        const std::string text = generated::dayText(2019, 3, 15 + (alternation++ % 2));
                         std::memset(DiaryTextBuffer, 0, sizeof DiaryTextBuffer);
                         std::memcpy(DiaryTextBuffer, text.data(), text.size());
                         saveDiaryEntry(int(text.size()));

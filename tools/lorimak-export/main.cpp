@@ -1,0 +1,119 @@
+// lorimak-export: the diary, the points and the addresses of a program directory in formats that other
+// programs read, and the JSON export read back into month files.
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "Export.h"
+
+namespace {
+
+const char* const Usage =
+    "Usage: lorimak-export diary [--from YYYY-MM] [--to YYYY-MM] [--format text|markdown|json] [-o FILE] DIR\n"
+    "       lorimak-export points [--from YYYY-MM] [--to YYYY-MM] [--format csv|json] [-o FILE] DIR\n"
+    "       lorimak-export import --format json [--replace] FILE DIR\n"
+    "DIR is the diary's program directory. The export goes to standard output or to FILE.\n"
+    "An import never replaces a day's entry that DIR has already, unless --replace is given.\n"
+    "Exit status: 0 done, 1 something was left out or failed (named on standard error), 2 wrong usage.\n";
+
+int usage(const std::string& problem) {
+    std::fprintf(stderr, "lorimak-export: %s\n%s", problem.c_str(), Usage);
+    return 2;
+}
+
+struct Arguments {
+    std::string command;
+    std::string format;
+    std::string outputFile;
+    bool replace = false;
+    lorimak_export::MonthRange range;
+    std::vector<std::string> operands;
+};
+
+bool writeOutput(const std::string& text, const std::string& file) {
+    if (file.empty())
+        return std::fwrite(text.data(), 1, text.size(), stdout) == text.size() && std::fflush(stdout) == 0;
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out << text;
+    out.close();
+    return bool(out);
+}
+
+int finish(const lorimak_export::Result& result, const std::string& outputFile) {
+    if (!writeOutput(result.output, outputFile)) {
+        std::fprintf(stderr, "lorimak-export: cannot write %s\n",
+                     outputFile.empty() ? "the output" : outputFile.c_str());
+        return 1;
+    }
+    for (const auto& problem : result.problems) std::fprintf(stderr, "lorimak-export: %s\n", problem.c_str());
+    return result.problems.empty() ? 0 : 1;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2) return usage("no command");
+    Arguments args;
+    args.command = argv[1];
+    for (int i = 2; i < argc; ++i) {
+        const std::string arg = argv[i];
+        auto value = [&](const char* name) -> const char* {
+            if (i + 1 >= argc) return nullptr;
+            (void)name;
+            return argv[++i];
+        };
+        if (arg == "--format" || arg == "-o" || arg == "--from" || arg == "--to") {
+            const char* given = value(arg.c_str());
+            if (!given) return usage(arg + " needs a value");
+            if (arg == "--format") {
+                args.format = given;
+            } else if (arg == "-o") {
+                args.outputFile = given;
+            } else {
+                const auto month = lorimak_export::parseMonth(given);
+                if (!month) return usage(arg + " takes a month as YYYY-MM, not " + given);
+                (arg == "--from" ? args.range.from : args.range.to) = *month;
+            }
+        } else if (arg == "--replace") {
+            args.replace = true;
+        } else if (arg.size() > 1 && arg[0] == '-') {
+            return usage("unknown option " + arg);
+        } else {
+            args.operands.push_back(arg);
+        }
+    }
+    if (args.command == "diary" || args.command == "points") {
+        if (args.operands.size() != 1) return usage("give one program directory");
+        if (args.replace) return usage("--replace belongs to import");
+        if (args.command == "diary") {
+            lorimak_export::DiaryFormat format;
+            if (args.format.empty() || args.format == "text") format = lorimak_export::DiaryFormat::Text;
+            else if (args.format == "markdown") format = lorimak_export::DiaryFormat::Markdown;
+            else if (args.format == "json") format = lorimak_export::DiaryFormat::Json;
+            else return usage("the diary is exported as text, markdown or json");
+            return finish(lorimak_export::exportDiary(args.operands[0], args.range, format), args.outputFile);
+        }
+        lorimak_export::PointsFormat format;
+        if (args.format.empty() || args.format == "csv") format = lorimak_export::PointsFormat::Csv;
+        else if (args.format == "json") format = lorimak_export::PointsFormat::Json;
+        else return usage("the points are exported as csv or json");
+        return finish(lorimak_export::exportPoints(args.operands[0], args.range, format), args.outputFile);
+    }
+    if (args.command == "import") {
+        if (args.format != "json") return usage("import reads --format json");
+        if (args.operands.size() != 2) return usage("give the JSON file and the program directory");
+        std::ifstream in(args.operands[0], std::ios::binary);
+        if (!in) {
+            std::fprintf(stderr, "lorimak-export: cannot read %s\n", args.operands[0].c_str());
+            return 1;
+        }
+        const std::string json(std::istreambuf_iterator<char>(in), {});
+        lorimak_export::ImportOptions options;
+        options.replace = args.replace;
+        return finish(lorimak_export::importJson(json, args.operands[1], options), args.outputFile);
+    }
+    return usage("unknown command " + args.command);
+}
