@@ -13,12 +13,14 @@
 #include "diary/DiaryMonthFiles.h"
 #include "diary/EntryList.h"
 #include "diary/TextFileDialogs.h"
+#include "horoscope/ZodiacDialog.h"
 #include "platform/Ansi.h"
 #include "platform/App.h"
 #include "platform/FileSearch.h"
 #include "platform/MessageBox.h"
 #include "platform/Paths.h"
 #include "platform/Resources.h"
+#include "points/PointsDialog.h"
 #include "points/PointsMonthFiles.h"
 #include "printing/PrintJob.h"
 #include "resources/Commands.h"
@@ -69,6 +71,7 @@ constexpr NamedProcedure DialogProcedures[] = {
     {"TBLISTE", TBLISTEMSGPROC},   {"DATWAHL", DATWAHLMSGPROC},   {"STRSUCH", STRSUCHMSGPROC},
     {"ADRWAHL", ADRWAHLMSGPROC},   {"PASSWORD", PASSWORTMSGPROC}, {"PWABFRAG", PWABFRAGMSGPROC},
     {"HINGRUND", HINGRUNDMSGPROC},
+    {"PUSKALA", PUSKALAMSGPROC},   {"STERNZ", STERNZMSGPROC},
 };
 
 // Window creation: buttons, copy buffer, paths, screen scheme, shared objects, check marks.
