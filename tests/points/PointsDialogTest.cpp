@@ -1,0 +1,452 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "DiaryTestSupport.h"
+#include "TempDir.h"
+#include "charts/ChartDrawing.h"
+#include "core/DrawingHelpers.h"
+#include "core/Help.h"
+#include "core/ProgramState.h"
+#include "core/Settings.h"
+#include "core/SharedObjects.h"
+#include "platform/App.h"
+#include "platform/MessageBox.h"
+#include "points/PointsDialog.h"
+#include "points/PointsMonthFiles.h"
+#include "printing/PrintJob.h"
+#include "resources/controls/PointsControls.h"
+#include "storage/Calendar.h"
+
+using platform::testing::OpenDialog;
+using platform::testing::QueueMessageBoxAnswer;
+using platform::testing::ShownMessageBoxes;
+using namespace PointsControl;
+
+namespace {
+
+using Values = std::vector<int>;
+const Values Ones(10, 1);
+const Values Zeros(10, 0);
+
+std::string screenshot(const char* name) {
+    std::filesystem::create_directories(LORIMAK_SCREENSHOT_DIR);
+    return std::string(LORIMAK_SCREENSHOT_DIR) + "/" + name;
+}
+
+std::string text(int id) { return platform::LoadString(id); }
+
+std::vector<std::string> shownTexts() {
+    std::vector<std::string> texts;
+    for (const auto& box : ShownMessageBoxes()) texts.push_back(box.text);
+    return texts;
+}
+
+// The records of a month file in file order: the day, then the ten scores.
+std::vector<Values> recordsOf(const std::string& fileName) {
+    std::vector<PointsListEntry> entries;
+    scanPointsMonth(fileName, entries);
+    std::vector<Values> records;
+    for (const auto& entry : entries) {
+        Values record{entry.day};
+        record.insert(record.end(), std::begin(entry.values), std::end(entry.values));
+        records.push_back(record);
+    }
+    return records;
+}
+
+Values withDay(int day, const Values& values) {
+    Values record{day};
+    record.insert(record.end(), values.begin(), values.end());
+    return record;
+}
+
+void storeRecord(DayDate day, const Values& values) {
+    DayDate kept = CurrentDay;
+    CurrentDay = day;
+    BuildMonthFileNames();
+    int8_t scores[CategoryCount];
+    for (int i = 0; i < CategoryCount; ++i) scores[i] = int8_t(values[size_t(i)]);
+    ASSERT_EQ(savePointsEntry(scores), 0);
+    CurrentDay = kept;
+    BuildMonthFileNames();
+}
+
+// Today is 16.12.2026 in every test of the diary's windows.
+const DayDate Today{16, 12, 126};
+const char* const TodaysFile = "DI12126.PS";
+
+class PointsDialogTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ResetDiaryState();
+        ResetPointsDialogState();
+        dir.enter();
+        savedProgramDirectory = ProgramDirectory;
+        ProgramDirectory = dir.path();
+        SetDisplayOption(settings::ShowConfirmations, true);
+    }
+    void TearDown() override {
+        RemoveStubDialogs();
+        ProgramDirectory = savedProgramDirectory;
+    }
+    std::unique_ptr<OpenDialog> open(int16_t mode = PrintKind::PointsEntry) {
+        CurrentPrintKind = mode;
+        platform::testing::Reset();
+        return std::make_unique<OpenDialog>("PUSKALA", PUSKALAMSGPROC, &DiaryMainWindow());
+    }
+    static Values fields(OpenDialog& dialog) {
+        Values values;
+        for (int id = FirstValueField; id <= LastValueField; ++id) {
+            std::string shown = dialog->GetDlgItemText(id);
+            values.push_back(shown.empty() ? -1 : std::stoi(shown));
+        }
+        return values;
+    }
+    // Types the digits one after the other into whichever field has the focus.
+    static void typeDigits(OpenDialog& dialog, const std::string& digits) {
+        for (char digit : digits) {
+            dialog->TypeText(dialog->GetFocus(), std::string(1, digit));
+            platform::ProcessEvents();
+        }
+    }
+    static void click(OpenDialog& dialog, int id) {
+        dialog->ClickButton(id);
+        platform::ProcessEvents();
+    }
+    static std::vector<platform::Primitive> paint(OpenDialog& dialog) {
+        platform::Rect client = dialog->GetClientRect();
+        auto dc = platform::CreateImageDc(client.right, client.bottom);
+        dc->startRecording();
+        platform::Message message{platform::MessageKind::Paint};
+        message.dc = dc.get();
+        PUSKALAMSGPROC(dialog.window(), message);
+        return dc->recorded();
+    }
+    bool noFilesWritten() const { return std::filesystem::is_empty(dir.path()); }
+
+    TempDir dir;
+    std::string savedProgramDirectory;
+};
+
+// ---- The daily horoscope ------------------------------------------------------------------------
+
+TEST_F(PointsDialogTest, DailyHoroscopeShowsTheDaysScoresReadOnlyAndItsSentenceOnRequest) {
+    WriteSettingText(settings::StoredPassword, settings::TextFieldSize, "");
+    CurrentDay = DayDate{15, 6, 94};
+    auto dialog = open(PrintKind::DailyHoroscope);
+    EXPECT_EQ(fields(*dialog), (Values{3, 7, 7, 1, 1, 3, 7, 3, 1, 7}));
+    EXPECT_EQ(CurrentPointsStatistics().sum, "Summe: 40");
+    for (int id = FirstValueField; id <= LastValueField; ++id) EXPECT_FALSE((*dialog)->IsWindowEnabled(id));
+    EXPECT_FALSE((*dialog)->IsWindowVisible(DeleteButton));
+    EXPECT_EQ((*dialog)->GetDlgItemText(SaveButton), "Text ein");
+    platform::ProcessEvents();
+    (*dialog)->RenderToPng(screenshot("puskala-horoscope.png"));
+
+    click(*dialog, SaveButton);
+    EXPECT_EQ((*dialog)->GetDlgItemText(SaveButton), "Text aus");
+    auto drawn = platform::testing::OverlayPrimitives(dialog->window());
+    ASSERT_EQ(drawn.size(), 3u);
+    platform::Rect client = (*dialog)->GetClientRect();
+    int middle = client.bottom / 2;
+    EXPECT_EQ(drawn[0].kind, platform::Primitive::Kind::Ellipse);
+    EXPECT_EQ(drawn[0].rect, (platform::Rect{10, middle - 60, client.right - 10, middle + 60}));
+    EXPECT_EQ(drawn[0].brush, SharedBrushes[BrushGrey]);
+    EXPECT_EQ(drawn[1].rect, (platform::Rect{20, middle - 50, client.right - 20, middle + 50}));
+    EXPECT_EQ(drawn[1].brush, SharedBrushes[BrushLightCyan]);
+    EXPECT_EQ(drawn[2].kind, platform::Primitive::Kind::Text);
+    EXPECT_EQ(drawn[2].text, " Seien Sie heute besonders ehrgeizig.        ");
+    EXPECT_EQ(drawn[2].rect.left, 30);
+    EXPECT_EQ(drawn[2].rect.top, middle - 5);
+    EXPECT_EQ(drawn[2].font, SharedFont(FontRoman19Bold));
+    EXPECT_EQ(drawn[2].textColour, platform::RGB(255, 0, 0));
+    EXPECT_EQ(drawn[2].backgroundMode, platform::TRANSPARENT);
+    platform::ProcessEvents();
+    (*dialog)->RenderToPng(screenshot("puskala-horoscope-sentence.png"));
+
+    click(*dialog, SaveButton);
+    EXPECT_EQ((*dialog)->GetDlgItemText(SaveButton), "Text ein");
+    EXPECT_TRUE(platform::testing::OverlayPrimitives(dialog->window()).empty());
+
+    // The next day's horoscope, its sentence hidden again; printing prints the horoscope.
+    click(*dialog, SaveButton);
+    click(*dialog, NextDayButton);
+    EXPECT_EQ(CurrentDay.day, 16);
+    EXPECT_EQ((*dialog)->GetDlgItemText(SaveButton), "Text ein");
+    click(*dialog, SaveButton);
+    click(*dialog, PrintButton);
+    EXPECT_EQ(PrintJobLog(), (std::vector<int16_t>{PrintKind::DailyHoroscope}));
+    EXPECT_EQ((*dialog)->GetDlgItemText(SaveButton), "Text ein");
+    click(*dialog, HelpButton);
+    EXPECT_EQ(LastHelpContext, 301u);
+    EXPECT_TRUE(shownTexts().empty());
+    EXPECT_TRUE(noFilesWritten());
+}
+
+// ---- Entering values ----------------------------------------------------------------------------
+
+TEST_F(PointsDialogTest, ADayWithoutRecordShowsOnesAndTypedDigitsWalkThroughTheFields) {
+    auto dialog = open();
+    EXPECT_EQ(fields(*dialog), Ones);
+    EXPECT_EQ((*dialog)->GetDlgItemText(SaveButton), "&Sichern");
+    EXPECT_TRUE((*dialog)->IsWindowVisible(DeleteButton));
+    EXPECT_EQ((*dialog)->GetFocus(), FirstValueField);
+
+    (*dialog)->TypeText(FirstValueField, "5");
+    platform::ProcessEvents();
+    EXPECT_EQ((*dialog)->GetFocus(), FirstValueField + 1);
+    EXPECT_EQ((*dialog)->GetSel(FirstValueField + 1), (std::pair<int, int>{0, 1}));
+    typeDigits(*dialog, "12345678");
+    EXPECT_EQ((*dialog)->GetFocus(), LastValueField);
+    (*dialog)->TypeText(LastValueField, "7");
+    platform::ProcessEvents();
+    EXPECT_EQ((*dialog)->GetFocus(), FirstValueField);
+    EXPECT_EQ((*dialog)->GetSel(FirstValueField), (std::pair<int, int>{0, 1}));
+
+    typeDigits(*dialog, "9876543211");
+    EXPECT_EQ(fields(*dialog), (Values{9, 8, 7, 6, 5, 4, 3, 2, 1, 1}));
+    EXPECT_EQ((*dialog)->GetFocus(), FirstValueField);
+    platform::ProcessEvents();
+    (*dialog)->RenderToPng(screenshot("puskala-points.png"));
+}
+
+TEST_F(PointsDialogTest, SavingStoresOneRecordPerDayAtTheEndOfTheMonthFile) {
+    storeRecord(Today, Ones);
+    storeRecord(DayDate{3, 12, 126}, Values(10, 4));
+    auto dialog = open();
+    typeDigits(*dialog, "9876543211");
+    click(*dialog, SaveButton);
+    EXPECT_EQ(shownTexts(), std::vector<std::string>{text(321)});
+    EXPECT_EQ(recordsOf(TodaysFile),
+              (std::vector<Values>{withDay(3, Values(10, 4)), withDay(16, {9, 8, 7, 6, 5, 4, 3, 2, 1, 1})}));
+    EXPECT_EQ(CurrentPointsStatistics().maximum, "Max: 9");
+    // Saved values are not asked about when the day changes.
+    click(*dialog, NextDayButton);
+    EXPECT_EQ(shownTexts(), std::vector<std::string>{text(321)});
+
+    SetDisplayOption(settings::ShowConfirmations, false);
+    click(*dialog, PreviousDayButton);
+    EXPECT_EQ(fields(*dialog), (Values{9, 8, 7, 6, 5, 4, 3, 2, 1, 1}));
+    typeDigits(*dialog, "2222222222");
+    click(*dialog, SaveButton);
+    EXPECT_EQ(shownTexts(), std::vector<std::string>{text(321)});
+    EXPECT_EQ(recordsOf(TodaysFile), (std::vector<Values>{withDay(3, Values(10, 4)), withDay(16, Values(10, 2))}));
+}
+
+struct RefusedCase {
+    const char* name;
+    const char* fieldText;
+};
+
+class PointsRefusedInputTest : public PointsDialogTest, public ::testing::WithParamInterface<RefusedCase> {};
+
+TEST_P(PointsRefusedInputTest, SavingShows324AndStoresNothing) {
+    auto dialog = open();
+    typeDigits(*dialog, "55555");
+    (*dialog)->SetDlgItemText(FirstValueField + 7, GetParam().fieldText);
+    platform::ProcessEvents();
+    click(*dialog, SaveButton);
+    EXPECT_EQ(shownTexts(), std::vector<std::string>{text(324)});
+    EXPECT_EQ(ShownMessageBoxes()[0].caption, InfoCaption);
+    EXPECT_TRUE(noFilesWritten());
+    EXPECT_FALSE(dialog->ended());
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, PointsRefusedInputTest,
+                         ::testing::Values(RefusedCase{"Zero", "0"}, RefusedCase{"Letter", "a"},
+                                           RefusedCase{"Empty", ""}, RefusedCase{"Blank", " "}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// ---- Deleting -----------------------------------------------------------------------------------
+
+TEST_F(PointsDialogTest, DeletingAsksAndRemovesOnlyTheDaysRecord) {
+    storeRecord(DayDate{3, 12, 126}, Values(10, 4));
+    storeRecord(Today, Values(10, 6));
+    auto dialog = open();
+    EXPECT_EQ(fields(*dialog), Values(10, 6));
+
+    QueueMessageBoxAnswer(platform::IDNO);
+    click(*dialog, DeleteButton);
+    EXPECT_EQ(shownTexts(), (std::vector<std::string>{text(802), text(803)}));
+    EXPECT_EQ(ShownMessageBoxes()[0].caption, QueryCaption);
+    EXPECT_EQ(recordsOf(TodaysFile).size(), 2u);
+
+    platform::testing::Reset();
+    QueueMessageBoxAnswer(platform::IDYES);
+    click(*dialog, DeleteButton);
+    EXPECT_EQ(shownTexts(), (std::vector<std::string>{text(802), text(322)}));
+    EXPECT_EQ(recordsOf(TodaysFile), std::vector<Values>{withDay(3, Values(10, 4))});
+    EXPECT_EQ(fields(*dialog), Zeros);
+    PointsStatistics statistics = CurrentPointsStatistics();
+    EXPECT_EQ(statistics.maximum + statistics.minimum + statistics.sum, "Max: 0Min: 0Summe: 0");
+    // The zeros shown are not a change to be asked about.
+    click(*dialog, CloseButton);
+    EXPECT_EQ(dialog->endCode(), 0);
+    auto again = open();
+    EXPECT_EQ(fields(*again), Ones);
+}
+
+// ---- Changing the day ---------------------------------------------------------------------------
+
+struct DayChangeCase {
+    const char* name;
+    int answer;        // to question 804
+    const char* typed; // into the fields before the day changes
+    std::vector<int> shown;
+    std::vector<Values> records; // of the month file afterwards
+};
+
+class PointsDayChangeTest : public PointsDialogTest, public ::testing::WithParamInterface<DayChangeCase> {};
+
+TEST_P(PointsDayChangeTest, UnsavedInputIsAskedAboutAndTheDayChangesAllTheSame) {
+    const auto& row = GetParam();
+    auto dialog = open();
+    typeDigits(*dialog, row.typed);
+    if (row.answer) QueueMessageBoxAnswer(row.answer);
+    click(*dialog, NextDayButton);
+    std::vector<std::string> expected;
+    for (int id : row.shown) expected.push_back(text(id));
+    EXPECT_EQ(shownTexts(), expected);
+    EXPECT_EQ(CurrentDay.day, 17);
+    EXPECT_EQ(fields(*dialog), Ones);
+    EXPECT_EQ(recordsOf(TodaysFile), row.records);
+    // The new day starts unchanged.
+    platform::testing::Reset();
+    click(*dialog, PreviousDayButton);
+    EXPECT_TRUE(shownTexts().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, PointsDayChangeTest,
+    ::testing::Values(DayChangeCase{"NoQuestionWithoutInput", 0, "", {}, {}},
+                      DayChangeCase{"NoDiscardsTheInput", platform::IDNO, "3", {804}, {}},
+                      DayChangeCase{"YesSavesTheInput", platform::IDYES, "3333333333", {804, 321},
+                                    {withDay(16, Values(10, 3))}},
+                      DayChangeCase{"YesWithARefusedInputShows324", platform::IDYES, "0", {804, 324}, {}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(PointsDialogTest, TheDayButtonsMoveTheDayAndTagRunsTheDayDialogUnder406) {
+    storeRecord(DayDate{15, 12, 126}, Values(10, 8));
+    InstallStubDialogs({"ZEITRAUM"});
+    auto dialog = open();
+    click(*dialog, PreviousDayButton);
+    EXPECT_EQ(CurrentDay.day, 15);
+    EXPECT_EQ(fields(*dialog), Values(10, 8));
+    click(*dialog, TodayButton);
+    EXPECT_EQ(CurrentDay.day, 16);
+    EXPECT_EQ(fields(*dialog), Ones);
+    QueueStubEnd("ZEITRAUM", 0);
+    click(*dialog, ChooseDayButton);
+    ASSERT_EQ(StubRuns().size(), 1u);
+    EXPECT_EQ(StubRuns()[0].printKind, PrintKind::ChooseDay);
+    EXPECT_EQ(CurrentPrintKind, PrintKind::PointsEntry);
+    click(*dialog, PrintButton);
+    EXPECT_EQ(PrintJobLog(), (std::vector<int16_t>{PrintKind::PointsEntry}));
+    click(*dialog, HelpButton);
+    EXPECT_EQ(LastHelpContext, 201u);
+}
+
+TEST_F(PointsDialogTest, BackRightAfterTypingClosesWithoutAskingAndSavesNothing) {
+    auto dialog = open();
+    typeDigits(*dialog, "7");
+    click(*dialog, CloseButton);
+    EXPECT_TRUE(dialog->ended());
+    EXPECT_EQ(dialog->endCode(), 0);
+    EXPECT_TRUE(shownTexts().empty());
+    EXPECT_TRUE(noFilesWritten());
+}
+
+// ---- Painting -----------------------------------------------------------------------------------
+
+struct StatisticsCase {
+    const char* name;
+    Values values;
+    const char *maximum, *minimum, *sum, *mean;
+};
+
+class PointsStatisticsTest : public PointsDialogTest, public ::testing::WithParamInterface<StatisticsCase> {};
+
+TEST_P(PointsStatisticsTest, TheBandShowsMaximumMinimumSumAndMean) {
+    const auto& row = GetParam();
+    for (int i = 0; i < CategoryCount; ++i) CurrentPointsEntry[i] = int8_t(row.values[size_t(i)]);
+    PointsStatistics statistics = CurrentPointsStatistics();
+    EXPECT_EQ(statistics.maximum, row.maximum);
+    EXPECT_EQ(statistics.minimum, row.minimum);
+    EXPECT_EQ(statistics.sum, row.sum);
+    EXPECT_EQ(statistics.mean, row.mean);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, PointsStatisticsTest,
+    ::testing::Values(StatisticsCase{"Ones", Ones, "Max: 1", "Min: 1", "Summe: 10", "Mittel: 1.00"},
+                      StatisticsCase{"Descending", {9, 8, 7, 6, 5, 4, 3, 2, 1, 1}, "Max: 9", "Min: 1", "Summe: 46",
+                                     "Mittel: 4.60"},
+                      StatisticsCase{"Deleted", Zeros, "Max: 0", "Min: 0", "Summe: 0", "Mittel: 0.00"},
+                      StatisticsCase{"ZerosLeftOutOfTheMinimum", {0, 5, 3, 0, 9, 9, 9, 9, 9, 9}, "Max: 9",
+                                     "Min: 3", "Summe: 62", "Mittel: 6.20"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(PointsDialogTest, PaintDrawsRowsBarsStatisticsAndDateBand) {
+    storeRecord(Today, {9, 8, 7, 6, 5, 4, 3, 2, 1, 1});
+    WriteSettingInt(settings::ChartStyle, 1); // the points dialog's bars stay flat all the same
+    auto dialog = open();
+    auto drawn = paint(*dialog);
+    platform::Rect client = (*dialog)->GetClientRect();
+    const int h = (client.bottom - 60) / 12;
+    const int unit = (client.right - 120) / 10;
+    auto top = [&](int row) { return int((row + 2.5) * h); };
+
+    using Kind = platform::Primitive::Kind;
+    ASSERT_FALSE(drawn.empty());
+    EXPECT_EQ(drawn[0].kind, Kind::Rectangle);
+    EXPECT_EQ(drawn[0].brush, SharedBrushes[BrushBand]);
+    EXPECT_EQ(drawn[0].rect, (platform::Rect{0, 0, client.right, client.bottom}));
+
+    std::vector<platform::Primitive> panels, bars, pictures, texts, bands;
+    for (const auto& p : drawn) {
+        if (p.kind == Kind::RoundRect) panels.push_back(p);
+        if (p.kind == Kind::Bitmap) pictures.push_back(p);
+        if (p.kind == Kind::Text) texts.push_back(p);
+        if (p.kind == Kind::Rectangle && p.brush == SharedBrushes[BrushPointsBar]) bars.push_back(p);
+        if (p.kind == Kind::Polygon || p.kind == Kind::Ellipse) ADD_FAILURE() << "a bar drawn with depth";
+        if (p.kind == Kind::Rectangle && p.rect.left == 0 && p.rect.top > 0) bands.push_back(p);
+    }
+    ASSERT_EQ(panels.size(), 1u);
+    EXPECT_EQ(panels[0].rect, (platform::Rect{15, 5 * h / 2 - 5, client.right - 15, 25 * h / 2 + 5}));
+    EXPECT_EQ(panels[0].brush.colour, platform::RGB(255, 255, 255));
+    EXPECT_EQ(panels[0].pen.colour, platform::RGB(0, 0, 0));
+
+    const Values values{9, 8, 7, 6, 5, 4, 3, 2, 1, 1};
+    ASSERT_EQ(pictures.size(), 10u);
+    ASSERT_EQ(bars.size(), 10u);
+    for (int i = 0; i < CategoryCount; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(pictures[size_t(i)].text, CategoryTable[i].bitmap);
+        EXPECT_EQ(pictures[size_t(i)].rect, (platform::Rect{25, top(i), 105, top(i) + 30}));
+        EXPECT_EQ(bars[size_t(i)].rect, (platform::Rect{135, top(i), 135 + values[size_t(i)] * unit, top(i) + 30}));
+        EXPECT_EQ((*dialog)->GetControlRect(FirstValueField + i), (platform::Rect{105, top(i), 135, top(i) + 30}));
+    }
+    EXPECT_EQ(bars[0].rect.right, 135 + 9 * ((client.right - 120) / 10));
+    EXPECT_EQ(bars[0].brush.colour, platform::RGB(127, 127, 0));
+
+    ASSERT_EQ(bands.size(), 1u);
+    EXPECT_EQ(bands[0].rect, (platform::Rect{0, 36, client.right, 61}));
+    EXPECT_EQ(bands[0].brush, SharedBrushes[BrushStatistics]);
+    std::vector<std::tuple<std::string, int, int>> placed;
+    for (const auto& t : texts) placed.emplace_back(t.text, t.rect.left, t.rect.top);
+    EXPECT_EQ(placed, (std::vector<std::tuple<std::string, int, int>>{
+                          {"16.12.26, Mittwoch ", 15, 5},
+                          {"Max: 9", 15, 41},
+                          {"Min: 1", 105, 41},
+                          {"Summe: 46", 195, 41},
+                          {"Mittel: 4.60", 325, 41},
+                      }));
+    EXPECT_EQ(texts[1].font, SharedFont(FontArial15));
+    EXPECT_EQ(texts[1].backgroundMode, platform::TRANSPARENT);
+    EXPECT_EQ(texts[1].textColour, platform::RGB(0, 0, 0));
+}
+
+} // namespace
