@@ -23,11 +23,11 @@ struct SignPlace {
 
 // In the order of the radio buttons; a sign's value is its position in this list modulo 12.
 constexpr SignPlace SignPlaces[SignCount] = {
-    {FirstSignChoice + 0, "FISH", 40, 20},   {FirstSignChoice + 1, "JUNG", 40, 70},
-    {FirstSignChoice + 2, "KREB", 40, 120},  {FirstSignChoice + 3, "LOEW", 40, 170},
-    {FirstSignChoice + 4, "SCHU", 120, 20},  {FirstSignChoice + 5, "SKOR", 120, 70},
-    {FirstSignChoice + 6, "STEI", 120, 120}, {FirstSignChoice + 7, "STIE", 120, 170},
-    {FirstSignChoice + 8, "WAAG", 200, 20},  {FirstSignChoice + 9, "WASS", 200, 70},
+    {FirstSignChoice + 0, "FISH", 40, 20},    {FirstSignChoice + 1, "JUNG", 40, 70},
+    {FirstSignChoice + 2, "KREB", 40, 120},   {FirstSignChoice + 3, "LOEW", 40, 170},
+    {FirstSignChoice + 4, "SCHU", 120, 20},   {FirstSignChoice + 5, "SKOR", 120, 70},
+    {FirstSignChoice + 6, "STEI", 120, 120},  {FirstSignChoice + 7, "STIE", 120, 170},
+    {FirstSignChoice + 8, "WAAG", 200, 20},   {FirstSignChoice + 9, "WASS", 200, 70},
     {FirstSignChoice + 10, "WIDD", 200, 120}, {LastSignChoice, "ZWIL", 200, 170},
 };
 

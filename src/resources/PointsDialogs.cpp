@@ -15,8 +15,8 @@ std::vector<ControlTemplate> puskalaControls() {
     std::vector<ControlTemplate> c;
     // The value fields are moved to their rows whenever the dialog paints.
     for (int i = 0; i < 10; ++i)
-        c.push_back({PointsControl::FirstValueField + i, K::Edit, "", 60, 51 + i * 157 / 9, 17, 17,
-                     Border | TabStop, 1});
+        c.push_back(
+            {PointsControl::FirstValueField + i, K::Edit, "", 60, 51 + i * 157 / 9, 17, 17, Border | TabStop, 1});
     std::vector<ControlTemplate> buttons = {
         {PointsControl::SaveButton, K::PushButton, "&Sichern", 7, 228, 40, 21, TabStop},
         {PointsControl::PrintButton, K::PushButton, "&Drucken", 48, 228, 39, 21, TabStop},
@@ -49,8 +49,7 @@ std::vector<ControlTemplate> sternzControls() {
 std::span<const DialogTemplate> PointsTemplates() {
     static const std::vector<DialogTemplate> all = {
         {"PUSKALA", "", 0, 0, 279, 249, ModalFrame, puskalaControls()},
-        {"STERNZ", "Sternzeichen auswählen...", 0, 0, 163, 173, Caption | SystemMenu | ModalFrame,
-         sternzControls()},
+        {"STERNZ", "Sternzeichen auswählen...", 0, 0, 163, 173, Caption | SystemMenu | ModalFrame, sternzControls()},
     };
     return all;
 }

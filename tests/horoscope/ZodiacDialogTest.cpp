@@ -169,10 +169,18 @@ TEST_F(ZodiacDialogTest, PaintPlacesTheTwelvePicturesWithTheirButtonsAndHelpAsks
     }
     using Place = std::pair<std::string, platform::Rect>;
     EXPECT_EQ(pictures, (std::vector<Place>{
-                            {"FISH", {40, 20, 72, 52}},    {"JUNG", {40, 70, 72, 102}},   {"KREB", {40, 120, 72, 152}},
-                            {"LOEW", {40, 170, 72, 202}},  {"SCHU", {120, 20, 152, 52}},  {"SKOR", {120, 70, 152, 102}},
-                            {"STEI", {120, 120, 152, 152}}, {"STIE", {120, 170, 152, 202}}, {"WAAG", {200, 20, 232, 52}},
-                            {"WASS", {200, 70, 232, 102}}, {"WIDD", {200, 120, 232, 152}}, {"ZWIL", {200, 170, 232, 202}},
+                            {"FISH", {40, 20, 72, 52}},
+                            {"JUNG", {40, 70, 72, 102}},
+                            {"KREB", {40, 120, 72, 152}},
+                            {"LOEW", {40, 170, 72, 202}},
+                            {"SCHU", {120, 20, 152, 52}},
+                            {"SKOR", {120, 70, 152, 102}},
+                            {"STEI", {120, 120, 152, 152}},
+                            {"STIE", {120, 170, 152, 202}},
+                            {"WAAG", {200, 20, 232, 52}},
+                            {"WASS", {200, 70, 232, 102}},
+                            {"WIDD", {200, 120, 232, 152}},
+                            {"ZWIL", {200, 170, 232, 202}},
                         }));
     EXPECT_EQ(frames, (std::vector<platform::Brush>{SharedBrushes[BrushGreen], SharedBrushes[BrushNavy]}));
     EXPECT_EQ((*dialog)->GetControlRect(FirstSignChoice), (platform::Rect{20, 20, 35, 35}));

@@ -323,8 +323,8 @@ INSTANTIATE_TEST_SUITE_P(
     Rows, PointsDayChangeTest,
     ::testing::Values(DayChangeCase{"NoQuestionWithoutInput", 0, "", {}, {}},
                       DayChangeCase{"NoDiscardsTheInput", platform::IDNO, "3", {804}, {}},
-                      DayChangeCase{"YesSavesTheInput", platform::IDYES, "3333333333", {804, 321},
-                                    {withDay(16, Values(10, 3))}},
+                      DayChangeCase{
+                          "YesSavesTheInput", platform::IDYES, "3333333333", {804, 321}, {withDay(16, Values(10, 3))}},
                       DayChangeCase{"YesWithARefusedInputShows324", platform::IDYES, "0", {804, 324}, {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -381,12 +381,16 @@ TEST_P(PointsStatisticsTest, TheBandShowsMaximumMinimumSumAndMean) {
 
 INSTANTIATE_TEST_SUITE_P(
     Rows, PointsStatisticsTest,
-    ::testing::Values(StatisticsCase{"Ones", Ones, "Max: 1", "Min: 1", "Summe: 10", "Mittel: 1.00"},
-                      StatisticsCase{"Descending", {9, 8, 7, 6, 5, 4, 3, 2, 1, 1}, "Max: 9", "Min: 1", "Summe: 46",
-                                     "Mittel: 4.60"},
-                      StatisticsCase{"Deleted", Zeros, "Max: 0", "Min: 0", "Summe: 0", "Mittel: 0.00"},
-                      StatisticsCase{"ZerosLeftOutOfTheMinimum", {0, 5, 3, 0, 9, 9, 9, 9, 9, 9}, "Max: 9",
-                                     "Min: 3", "Summe: 62", "Mittel: 6.20"}),
+    ::testing::Values(
+        StatisticsCase{"Ones", Ones, "Max: 1", "Min: 1", "Summe: 10", "Mittel: 1.00"},
+        StatisticsCase{"Descending", {9, 8, 7, 6, 5, 4, 3, 2, 1, 1}, "Max: 9", "Min: 1", "Summe: 46", "Mittel: 4.60"},
+        StatisticsCase{"Deleted", Zeros, "Max: 0", "Min: 0", "Summe: 0", "Mittel: 0.00"},
+        StatisticsCase{"ZerosLeftOutOfTheMinimum",
+                       {0, 5, 3, 0, 9, 9, 9, 9, 9, 9},
+                       "Max: 9",
+                       "Min: 3",
+                       "Summe: 62",
+                       "Mittel: 6.20"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PointsDialogTest, PaintDrawsRowsBarsStatisticsAndDateBand) {
