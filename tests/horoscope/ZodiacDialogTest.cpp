@@ -75,6 +75,8 @@ struct StoredSignCase {
     int checked; // 0: no button
 };
 
+void PrintTo(const StoredSignCase& c, std::ostream* out) { *out << c.name; }
+
 class ZodiacStoredSignTest : public ZodiacDialogTest, public ::testing::WithParamInterface<StoredSignCase> {};
 
 TEST_P(ZodiacStoredSignTest, OpensWithTheButtonOfTheStoredSignChecked) {

@@ -241,6 +241,8 @@ struct RefusedCase {
     const char* fieldText;
 };
 
+void PrintTo(const RefusedCase& c, std::ostream* out) { *out << c.name; }
+
 class PointsRefusedInputTest : public PointsDialogTest, public ::testing::WithParamInterface<RefusedCase> {};
 
 TEST_P(PointsRefusedInputTest, SavingShows324AndStoresNothing) {
@@ -298,6 +300,8 @@ struct DayChangeCase {
     std::vector<int> shown;
     std::vector<Values> records; // of the month file afterwards
 };
+
+void PrintTo(const DayChangeCase& c, std::ostream* out) { *out << c.name; }
 
 class PointsDayChangeTest : public PointsDialogTest, public ::testing::WithParamInterface<DayChangeCase> {};
 
@@ -366,6 +370,8 @@ struct StatisticsCase {
     Values values;
     const char *maximum, *minimum, *sum, *mean;
 };
+
+void PrintTo(const StatisticsCase& c, std::ostream* out) { *out << c.name; }
 
 class PointsStatisticsTest : public PointsDialogTest, public ::testing::WithParamInterface<StatisticsCase> {};
 
