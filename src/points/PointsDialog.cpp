@@ -79,8 +79,10 @@ void paintRows(Window& dialog, platform::Dc& dc, platform::Rect client) {
     platform::Brush previous = dc.SelectBrush(SharedBrushes[BrushPointsBar]);
     for (int i = 0; i < CategoryCount; ++i) {
         int y = rowTop(i, h);
-        DrawBarShape(dc, int16_t(BarX), int16_t(y), int16_t(BarX + CurrentPointsEntry[i] * unit),
-                     int16_t(y + RowHeight), BarDepth, BarDepth);
+        // A damaged record may hold any byte; its bar is cut to the scale so it stays on the panel.
+        int value = std::clamp(int(CurrentPointsEntry[i]), 0, 9);
+        DrawBarShape(dc, int16_t(BarX), int16_t(y), int16_t(BarX + value * unit), int16_t(y + RowHeight), BarDepth,
+                     BarDepth);
     }
     dc.SelectBrush(previous);
 }

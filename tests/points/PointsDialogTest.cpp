@@ -459,4 +459,20 @@ TEST_F(PointsDialogTest, PaintDrawsRowsBarsStatisticsAndDateBand) {
     EXPECT_EQ(texts[1].textColour, platform::RGB(0, 0, 0));
 }
 
+TEST_F(PointsDialogTest, BarsOfADamagedRecordStayOnTheScale) {
+    storeRecord(Today, {200, 12, 0, 5, 5, 5, 5, 5, 5, 5}); // 200 reads back as -56
+    auto dialog = open();
+    auto drawn = paint(*dialog);
+    const int unit = ((*dialog)->GetClientRect().right - 120) / 10;
+    std::vector<int> ends;
+    for (const auto& p : drawn)
+        if (p.kind == platform::Primitive::Kind::Rectangle && p.brush == SharedBrushes[BrushPointsBar])
+            ends.push_back(p.rect.right);
+    ASSERT_EQ(ends.size(), 10u);
+    EXPECT_EQ(ends[0], 135);
+    EXPECT_EQ(ends[1], 135 + 9 * unit);
+    EXPECT_EQ(ends[2], 135);
+    EXPECT_EQ(ends[3], 135 + 5 * unit);
+}
+
 } // namespace
