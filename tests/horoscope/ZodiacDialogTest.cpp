@@ -18,7 +18,9 @@
 #include "platform/Paths.h"
 #include "platform/ProgramFile.h"
 #include "points/PointsMonthFiles.h"
+#include "resources/Commands.h"
 #include "resources/controls/ZodiacControls.h"
+#include "shell/MainWindow.h"
 #include "storage/Calendar.h"
 #include "storage/SettingsFile.h"
 
@@ -122,6 +124,19 @@ TEST_F(ZodiacDialogTest, TheChosenSignIsStoredInTheProgramFileAndTheHoroscopeUse
     HoroscopeScores();
     EXPECT_EQ(std::vector<int>(std::begin(CurrentPointsEntry), std::end(CurrentPointsEntry)),
               (std::vector<int>{3, 7, 2, 6, 1, 3, 7, 8, 1, 2}));
+}
+
+TEST_F(ZodiacDialogTest, ShiftF4OpensTheDialogFromTheMainWindow) {
+    platform::testing::QueueDialogScript("STERNZ", [](platform::Window& dialog) {
+        dialog.ClickButton(FirstSignChoice + 10);
+        dialog.ClickButton(SetButton);
+    });
+    DiaryMainWindow().PressKey(platform::KeyPress{platform::VK_F4, 0, true});
+    platform::ProcessEvents();
+    ASSERT_EQ(platform::testing::DialogRuns().size(), 1u);
+    EXPECT_EQ(platform::testing::DialogRuns()[0].name, "STERNZ");
+    EXPECT_EQ(platform::testing::DialogRuns()[0].endCode, 1);
+    EXPECT_EQ(storedSign(), 11);
 }
 
 TEST_F(ZodiacDialogTest, BackAndTheCloseBoxChangeNothing) {

@@ -18,7 +18,9 @@
 #include "points/PointsDialog.h"
 #include "points/PointsMonthFiles.h"
 #include "printing/PrintJob.h"
+#include "resources/Commands.h"
 #include "resources/controls/PointsControls.h"
+#include "shell/MainWindow.h"
 #include "storage/Calendar.h"
 
 using platform::testing::OpenDialog;
@@ -185,6 +187,48 @@ TEST_F(PointsDialogTest, DailyHoroscopeShowsTheDaysScoresReadOnlyAndItsSentenceO
     EXPECT_TRUE(shownTexts().empty());
     EXPECT_TRUE(noFilesWritten());
 }
+
+struct CommandCase {
+    const char* name;
+    int command;
+    int16_t mode;
+};
+
+void PrintTo(const CommandCase& c, std::ostream* out) { *out << c.name; }
+
+class PointsCommandTest : public PointsDialogTest, public ::testing::WithParamInterface<CommandCase> {};
+
+TEST_P(PointsCommandTest, TheMainWindowOpensTheDialogInItsMode) {
+    const bool points = GetParam().mode == PrintKind::PointsEntry;
+    struct Seen {
+        int16_t kind = 0;
+        bool fieldEnabled = false, deleteShown = false;
+        std::string firstButton;
+    } seen;
+    platform::testing::QueueDialogScript("PUSKALA", [&](platform::Window& dialog) {
+        seen = {CurrentPrintKind, dialog.IsWindowEnabled(FirstValueField), dialog.IsWindowVisible(DeleteButton),
+                dialog.GetDlgItemText(SaveButton)};
+        dialog.ClickButton(CloseButton);
+    });
+    platform::Message message{platform::MessageKind::Command};
+    message.id = GetParam().command;
+    WNDPROC(DiaryMainWindow(), message);
+    platform::ProcessEvents();
+    ASSERT_EQ(platform::testing::DialogRuns().size(), 1u);
+    EXPECT_EQ(seen.kind, GetParam().mode);
+    EXPECT_EQ(seen.fieldEnabled, points);
+    EXPECT_EQ(seen.deleteShown, points);
+    EXPECT_EQ(seen.firstButton, points ? "&Sichern" : "Text ein");
+    EXPECT_EQ(CurrentPrintKind, PrintKind::None);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, PointsCommandTest,
+    ::testing::Values(CommandCase{"PointsEntry", Command::PointsEntry, PrintKind::PointsEntry},
+                      CommandCase{"PointsPictureButton", Command::ButtonPointsEntry, PrintKind::PointsEntry},
+                      CommandCase{"DailyHoroscope", Command::DailyHoroscope, PrintKind::DailyHoroscope},
+                      CommandCase{"HoroscopePictureButton", Command::ButtonDailyHoroscope, PrintKind::DailyHoroscope}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // ---- Entering values ----------------------------------------------------------------------------
 
