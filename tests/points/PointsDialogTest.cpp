@@ -376,6 +376,15 @@ INSTANTIATE_TEST_SUITE_P(
                       DayChangeCase{"YesWithARefusedInputShows324", platform::IDYES, "0", {804, 324}, {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(PointsDialogTest, ARepaintKeepsTheQuestionAboutTypedValues) {
+    auto dialog = open();
+    typeDigits(*dialog, "4");
+    paint(*dialog);
+    QueueMessageBoxAnswer(platform::IDNO);
+    click(*dialog, NextDayButton);
+    EXPECT_EQ(shownTexts(), std::vector<std::string>{text(804)});
+}
+
 TEST_F(PointsDialogTest, TheDayButtonsMoveTheDayAndTagRunsTheDayDialogUnder406) {
     storeRecord(DayDate{15, 12, 126}, Values(10, 8));
     InstallStubDialogs({"ZEITRAUM"});
