@@ -134,6 +134,7 @@ void RegisterDiaryResources() {
     RegisterDialogTemplates(ShellTemplates());
     RegisterDialogTemplates(DiaryEditorTemplates());
     RegisterDialogTemplates(DiaryListTemplates());
+    RegisterDialogTemplates(ArchiveTemplates());
     RegisterMenu(DiaryMenu);
     RegisterStrings(DiaryStrings);
 }

@@ -9,5 +9,6 @@ namespace resources {
 std::span<const platform::DialogTemplate> ShellTemplates();       // ABOUT, ZEITRAUM, ...
 std::span<const platform::DialogTemplate> DiaryEditorTemplates(); // TBTEXT
 std::span<const platform::DialogTemplate> DiaryListTemplates();   // TBLISTE, DATWAHL, STRSUCH, ADRWAHL
+std::span<const platform::DialogTemplate> ArchiveTemplates();     // ARCHIV, LAUFWERK
 
 } // namespace resources
