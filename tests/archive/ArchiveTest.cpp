@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <limits>
 #include <map>
 #include <sys/mount.h>
 
@@ -132,6 +133,11 @@ protected:
 
     // The host's free space on a mounted disk; else what a 64 KiB disk of 4 KiB clusters has left.
     std::optional<std::uint64_t> freeSpace(char letter) {
+        // A run that asks for disks without end fails here and is let through instead of hanging.
+        if (++freeSpaceQueries > 50) {
+            ADD_FAILURE() << "free space asked for " << freeSpaceQueries << " times";
+            return std::numeric_limits<std::uint64_t>::max();
+        }
         if (letter == 'a' && !toInsert.empty() && followOnPrompts() > promptsAnswered) {
             insert(toInsert.front());
             toInsert.pop_front();
@@ -190,6 +196,7 @@ protected:
     std::vector<fs::path> disks, mounted;
     std::deque<fs::path> toInsert;
     int promptsAnswered = 0;
+    int freeSpaceQueries = 0;
     std::string savedWindowsDir;
 };
 
