@@ -386,6 +386,7 @@ TEST_F(ArchiveTest, RestoringReplacesAnExistingFileWithoutAsking) {
     selectAllAndRun(dialog.window());
     EXPECT_EQ(shownTexts(), std::vector<std::string>{platform::ansi("1 Datei(en) wurde(n) zurückgeholt")});
     EXPECT_EQ(dialog.endCode(), 1);
+    EXPECT_FALSE(dialog->IsWindowVisible(ArchiveControl::DeleteAfterArchiving));
     EXPECT_TRUE(holds(program / "DI0394.DI", archived));
     EXPECT_EQ(namesIn(program), std::vector<std::string>{"DI0394.DI"});
 }
