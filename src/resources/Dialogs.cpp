@@ -135,6 +135,7 @@ void RegisterDiaryResources() {
     RegisterDialogTemplates(DiaryEditorTemplates());
     RegisterDialogTemplates(DiaryListTemplates());
     RegisterDialogTemplates(PointsTemplates());
+    RegisterDialogTemplates(ArchiveTemplates());
     RegisterMenu(DiaryMenu);
     RegisterStrings(DiaryStrings);
 }

@@ -10,5 +10,6 @@ std::span<const platform::DialogTemplate> ShellTemplates();       // ABOUT, ZEIT
 std::span<const platform::DialogTemplate> DiaryEditorTemplates(); // TBTEXT
 std::span<const platform::DialogTemplate> DiaryListTemplates();   // TBLISTE, DATWAHL, STRSUCH, ADRWAHL
 std::span<const platform::DialogTemplate> PointsTemplates();      // PUSKALA, STERNZ
+std::span<const platform::DialogTemplate> ArchiveTemplates();     // ARCHIV, LAUFWERK
 
 } // namespace resources

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include "addresses/AddressSearch.h"
+#include "archive/Archive.h"
 #include "core/DialogRegistry.h"
 #include "core/DrawingHelpers.h"
 #include "core/Help.h"
@@ -71,6 +72,7 @@ constexpr NamedProcedure DialogProcedures[] = {
     {"TBLISTE", TBLISTEMSGPROC},   {"DATWAHL", DATWAHLMSGPROC},   {"STRSUCH", STRSUCHMSGPROC},
     {"ADRWAHL", ADRWAHLMSGPROC},   {"PASSWORD", PASSWORTMSGPROC}, {"PWABFRAG", PWABFRAGMSGPROC},
     {"HINGRUND", HINGRUNDMSGPROC}, {"PUSKALA", PUSKALAMSGPROC},   {"STERNZ", STERNZMSGPROC},
+    {"ARCHIV", ARCHIVMSGPROC},     {"LAUFWERK", LAUFWERKMSGPROC},
 };
 
 // Window creation: buttons, copy buffer, paths, screen scheme, shared objects, check marks.

@@ -2,6 +2,7 @@
 
 #include <list>
 
+#include "archive/Archive.h"
 #include "core/DialogRegistry.h"
 #include "core/DrawingHelpers.h"
 #include "core/Help.h"
@@ -109,4 +110,5 @@ void ResetDiaryState() {
     ResetPrintJobLog();
     ResetHelpState();
     ResetPrintFontState();
+    ResetArchiveState();
 }
