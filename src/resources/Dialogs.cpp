@@ -136,6 +136,7 @@ void RegisterDiaryResources() {
     RegisterDialogTemplates(DiaryListTemplates());
     RegisterDialogTemplates(PointsTemplates());
     RegisterDialogTemplates(ArchiveTemplates());
+    RegisterDialogTemplates(ChartTemplates());
     RegisterMenu(DiaryMenu);
     RegisterStrings(DiaryStrings);
 }

@@ -11,5 +11,6 @@ std::span<const platform::DialogTemplate> DiaryEditorTemplates(); // TBTEXT
 std::span<const platform::DialogTemplate> DiaryListTemplates();   // TBLISTE, DATWAHL, STRSUCH, ADRWAHL
 std::span<const platform::DialogTemplate> PointsTemplates();      // PUSKALA, STERNZ
 std::span<const platform::DialogTemplate> ArchiveTemplates();     // ARCHIV, LAUFWERK
+std::span<const platform::DialogTemplate> ChartTemplates();       // TBMONJ, GRLAYOUT
 
 } // namespace resources

@@ -5,6 +5,7 @@
 
 #include "addresses/AddressSearch.h"
 #include "archive/Archive.h"
+#include "charts/GraphLayoutDialog.h"
 #include "core/DialogRegistry.h"
 #include "core/DrawingHelpers.h"
 #include "core/Help.h"
@@ -73,6 +74,7 @@ constexpr NamedProcedure DialogProcedures[] = {
     {"ADRWAHL", ADRWAHLMSGPROC},   {"PASSWORD", PASSWORTMSGPROC}, {"PWABFRAG", PWABFRAGMSGPROC},
     {"HINGRUND", HINGRUNDMSGPROC}, {"PUSKALA", PUSKALAMSGPROC},   {"STERNZ", STERNZMSGPROC},
     {"ARCHIV", ARCHIVMSGPROC},     {"LAUFWERK", LAUFWERKMSGPROC},
+    {"GRLAYOUT", GraphLayoutProc},
 };
 
 // Window creation: buttons, copy buffer, paths, screen scheme, shared objects, check marks.
