@@ -97,7 +97,7 @@ void initialise(platform::Window& dialog) {
         dialog.EnableWindow(LayoutButton, false);
     }
     monthDays = int16_t(DaysInMonth(CurrentDay.month, fullYear()));
-    MonthDays = monthDays;
+    ChartDayCount = monthDays;
     if (!collect()) dialog.EndDialog(0);
 }
 
@@ -150,8 +150,8 @@ void paintDiaryYear(platform::Window& dialog, platform::Dc& dc, const platform::
     for (int m = 1; m <= 12; ++m)
         for (int d = 1; d <= 31; ++d)
             if (DiaryYearMarks[m][d] != 0)
-                DrawBarShape(dc, r.left + 7 + d * cw, r.top + 7 + p * m, r.left + 21 + d * cw, r.top + 20 + p * m, 2,
-                             2);
+                DrawBarShape(dc, int16_t(r.left + 7 + d * cw), int16_t(r.top + 7 + p * m),
+                             int16_t(r.left + 21 + d * cw), int16_t(r.top + 20 + p * m), 2, 2);
     dc.SelectBrush(previous);
 }
 

@@ -6,6 +6,7 @@
 #include "addresses/AddressSearch.h"
 #include "archive/Archive.h"
 #include "charts/GraphLayoutDialog.h"
+#include "charts/OverviewWindow.h"
 #include "core/DialogRegistry.h"
 #include "core/DrawingHelpers.h"
 #include "core/Help.h"

@@ -42,6 +42,8 @@ TEST_F(GraphLayoutTest, OpensWithTheStoredLayoutChecked) {
         EXPECT_TRUE(dialog->IsDlgButtonChecked(ThreeDChoice));
         EXPECT_FALSE(dialog->IsDlgButtonChecked(FlatChoice) || dialog->IsDlgButtonChecked(EllipseChoice));
         EXPECT_TRUE(dialog->IsDlgButtonChecked(GridLinesBox));
+        std::filesystem::create_directories(LORIMAK_SCREENSHOT_DIR);
+        EXPECT_TRUE(dialog->RenderToPng(std::string(LORIMAK_SCREENSHOT_DIR) + "/grlayout.png"));
     }
     WriteSettingInt(settings::ChartStyle, 2);
     WriteSettingInt(settings::GridLines, 0);
