@@ -1,0 +1,128 @@
+// Times the overviews on a year with an entry every day: the yearly points collecting over its twelve
+// month files (limit 10 ms), and opening the overview window of each kind and painting it (limit 50 ms).
+// Prints the median of several runs of each; the exit code is 1 when a median is past its limit.
+//   overview_bench [directory]   (default: a fresh directory under the system's temporary directory)
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include "charts/ChartDrawing.h"
+#include "charts/OverviewSeries.h"
+#include "charts/OverviewWindow.h"
+#include "core/ProgramState.h"
+#include "core/SharedObjects.h"
+#include "diary/DiaryMonthFiles.h"
+#include "platform/App.h"
+#include "platform/Testing.h"
+#include "resources/DiaryResources.h"
+#include "storage/Calendar.h"
+#include "storage/RecordCodec.h"
+
+namespace {
+
+constexpr int FullYear = 2026;
+constexpr int Runs = 15;
+
+using Clock = std::chrono::steady_clock;
+
+std::string stored(std::string plain) {
+    const int n = int(plain.size());
+    plain.resize(2 * plain.size());
+    encodeRecord(plain.data(), n);
+    return plain;
+}
+
+// About 600 characters in lines of about 60.
+std::string dayText(int month, int day) {
+    std::string text;
+    unsigned seed = unsigned(month * 32 + day);
+    while (text.size() < 600) {
+        seed = seed * 1103515245u + 12345u;
+        text += std::string(50 + (seed >> 16) % 10, char('a' + (seed >> 8) % 26)) + "\r\n";
+    }
+    return text;
+}
+
+void writeYear() {
+    for (int month = 1; month <= 12; ++month) {
+        CurrentDay = {1, int16_t(month), int16_t(FullYear - 1900)};
+        BuildMonthFileNames();
+        std::ofstream diary(DiaryFileName, std::ios::binary), points(PointsFileName, std::ios::binary);
+        for (int day = 1; day <= DaysInMonth(month, FullYear); ++day) {
+            std::string entry = std::string("*;*") + char(day) + '\0' + dayText(month, day);
+            entry.resize((entry.size() / DiaryBlockSize + 1) * DiaryBlockSize, '\0');
+            diary << stored(entry);
+            std::string record(1, char(day));
+            for (int c = 0; c < 10; ++c) record += char(1 + (day + c * month) % 9);
+            points << stored(record);
+        }
+    }
+}
+
+double medianMilliseconds(const std::function<void()>& work) {
+    std::vector<double> times;
+    for (int i = 0; i < Runs; ++i) {
+        auto start = Clock::now();
+        work();
+        times.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+    }
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    std::filesystem::path directory =
+        argc > 1 ? std::filesystem::path(argv[1])
+                 : std::filesystem::temp_directory_path() / ("overview-bench-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(directory);
+    std::filesystem::current_path(directory);
+    platform::InitApplication(argc, argv);
+    platform::testing::SetScriptedMode(true);
+    resources::RegisterDiaryResources();
+    CreateSharedObjects();
+    writeYear();
+    CurrentDay = {16, 12, int16_t(FullYear - 1900)};
+    BuildMonthFileNames();
+
+    bool withinLimits = true;
+    DayTable table;
+    int16_t entryCount = 0;
+    double collect =
+        medianMilliseconds([&] { collectPointsYear(yearMonthFiles(CurrentDay.year, "PS"), table, entryCount); });
+    std::printf("yearly points collecting over 12 files (%d records): %.2f ms (limit 10)\n", entryCount, collect);
+    withinLimits &= collect < 10;
+
+    struct Kind {
+        const char* name;
+        int16_t code;
+    };
+    const Kind kinds[] = {
+        {"diary month", PrintKind::DiaryMonthChart},      {"diary year", PrintKind::DiaryYearChart},
+        {"points month", PrintKind::PointsMonthTotal},    {"points year", PrintKind::PointsYear},
+        {"horoscope month", PrintKind::MonthlyHoroscope}, {"horoscope year", PrintKind::YearlyHoroscope}};
+    for (const auto& kind : kinds) {
+        CurrentPrintKind = kind.code;
+        double open = medianMilliseconds([] {
+            platform::testing::OpenDialog dialog("TBMONJ", TBMONJMSGPROC);
+            auto client = dialog->GetClientRect();
+            auto dc = platform::CreateImageDc(client.right, client.bottom);
+            platform::Message paint{platform::MessageKind::Paint};
+            paint.dc = dc.get();
+            TBMONJMSGPROC(dialog.window(), paint);
+        });
+        std::printf("opening and painting the %s overview: %.2f ms (limit 50)\n", kind.name, open);
+        withinLimits &= open < 50;
+    }
+    if (argc <= 1) std::filesystem::remove_all(directory);
+    return withinLimits ? 0 : 1;
+}
