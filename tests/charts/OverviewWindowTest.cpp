@@ -300,8 +300,15 @@ INSTANTIATE_TEST_SUITE_P(Rows, PointsMonthStyles,
                          ::testing::Values(StyleCase{"flat", 0, 1}, StyleCase{"3d", 1, 1}, StyleCase{"ellipse", 2, 0}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(OverviewWindowTest, HoroscopeYearChartAndTableScreenshots) {
+TEST_F(OverviewWindowTest, HoroscopeYearCountsTheDaysOfTheYearAndShowsChartAndTable) {
     CurrentPrintKind = PrintKind::YearlyHoroscope;
+    selectDay(29, 2, 2024);
+    {
+        OpenDialog leapYear("TBMONJ", TBMONJMSGPROC);
+        EXPECT_EQ(OverviewEntryCount(), 366);
+        EXPECT_NE(YearTable[2][29], 0);
+    }
+    selectDay(16, 12, 2026);
     OpenDialog dialog("TBMONJ", TBMONJMSGPROC);
     screenshot(dialog.window(), "tbmonj-horoscope-year");
     dialog->ClickButton(TextButton);
