@@ -76,6 +76,7 @@ constexpr NamedProcedure DialogProcedures[] = {
     {"HINGRUND", HINGRUNDMSGPROC}, {"PUSKALA", PUSKALAMSGPROC},   {"STERNZ", STERNZMSGPROC},
     {"ARCHIV", ARCHIVMSGPROC},     {"LAUFWERK", LAUFWERKMSGPROC},
     {"GRLAYOUT", GraphLayoutProc},
+    {"TBMONJ", TBMONJMSGPROC},
 };
 
 // Window creation: buttons, copy buffer, paths, screen scheme, shared objects, check marks.

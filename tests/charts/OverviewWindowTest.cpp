@@ -8,7 +8,9 @@
 #include "DiaryText.h"
 #include "TempDir.h"
 #include "charts/ChartDrawing.h"
+#include "charts/GraphLayoutDialog.h"
 #include "charts/OverviewWindow.h"
+#include "core/DialogRegistry.h"
 #include "core/Help.h"
 #include "core/ProgramState.h"
 #include "core/Settings.h"
@@ -90,6 +92,11 @@ protected:
     }
     TempDir directory;
 };
+
+TEST_F(OverviewWindowTest, TheProgramOpensBothDialogsByName) {
+    EXPECT_EQ(DialogProcedure("TBMONJ"), &TBMONJMSGPROC);
+    EXPECT_EQ(DialogProcedure("GRLAYOUT"), &GraphLayoutProc);
+}
 
 struct KindCase {
     const char* name;
