@@ -1,5 +1,7 @@
 #include "Surfaces.h"
 
+#include <cstdlib>
+
 #include <QFontMetrics>
 #include <QPolygon>
 
@@ -21,10 +23,13 @@ QPen toQPen(const Pen& pen) {
 
 QBrush toQBrush(const Brush& brush) { return brush.hollow ? QBrush(Qt::NoBrush) : QBrush(toQColor(brush.colour)); }
 
-// GDI draws a shape's outline inside its rectangle: (left, top) to (right - 1, bottom - 1).
+// GDI draws a shape's outline inside its rectangle: (left, top) to (right - 1, bottom - 1). Like GDI it
+// takes the corners in either order (a bar is given from its base line up to its value).
 QRect outlineRect(const Rect& r, const Pen& pen) {
     int inset = pen.style == Pen::Style::Null ? 0 : 1;
-    return QRect(r.left, r.top, std::max(0, r.width() - inset), std::max(0, r.height() - inset));
+    const int left = std::min(r.left, r.right), top = std::min(r.top, r.bottom);
+    const int width = std::abs(r.right - r.left), height = std::abs(r.bottom - r.top);
+    return QRect(left, top, std::max(0, width - inset), std::max(0, height - inset));
 }
 
 } // namespace
