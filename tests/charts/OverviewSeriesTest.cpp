@@ -50,15 +50,18 @@ protected:
 
 TEST_F(OverviewSeriesTest, DiaryMonthCountsCharactersWithTheEntryHeadButNoLineEnds) {
     writeDiary(5, 6, 1994, std::string(120, 'a'));
-    writeDiary(9, 6, 1994, "ab\r\ncd\r\n");
+    // The days 10 and 13 are stored as the codes of LF and CR; an entry head's day counts all the same.
+    writeDiary(10, 6, 1994, "ab\r\ncd\r\n");
+    writeDiary(13, 6, 1994, "x");
     writeDiary(30, 6, 1994, std::string(250, 'x')); // three blocks
     ASSERT_EQ(collectDiaryMonth(DiaryFileName, series, scaleMax, entryCount), 0);
     EXPECT_EQ(series[5], 124);
-    EXPECT_EQ(series[9], 8);
+    EXPECT_EQ(series[10], 8);
+    EXPECT_EQ(series[13], 5);
     EXPECT_EQ(series[30], 254);
     EXPECT_EQ(scaleMax, 254);
-    EXPECT_EQ(entryCount, 3);
-    EXPECT_EQ(std::count(std::begin(series), std::end(series), 0), 32 - 3);
+    EXPECT_EQ(entryCount, 4);
+    EXPECT_EQ(std::count(std::begin(series), std::end(series), 0), 32 - 4);
 }
 
 TEST_F(OverviewSeriesTest, DiaryMonthLeavesOutEntriesWithADayOutsideTheMonthAndOpenOnes) {

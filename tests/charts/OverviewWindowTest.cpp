@@ -16,6 +16,7 @@
 #include "core/Settings.h"
 #include "core/SharedObjects.h"
 #include "diary/DiaryMonthFiles.h"
+#include "diary/EntryList.h"
 #include "platform/Ansi.h"
 #include "points/PointsMonthFiles.h"
 #include "printing/PrintJob.h"
@@ -167,6 +168,24 @@ TEST_F(OverviewWindowTest, MonthlyListShowsEveryRowLessTheEntryHeadAndTheStatist
     EXPECT_EQ(dialog->GetDlgItemText(TextButton), "Text ein");
     for (int id : {PrintButton, LayoutButton, TimeButton}) EXPECT_TRUE(dialog->IsWindowEnabled(id)) << id;
     EXPECT_TRUE(OverlayPrimitives(dialog.window()).empty());
+}
+
+TEST_F(OverviewWindowTest, HoroscopeMonthListOfAThirtyDayMonthHasAnEmptyLastRowAndAveragesOverItsDays) {
+    selectDay(1, 11, 2026);
+    CurrentPrintKind = PrintKind::MonthlyHoroscope;
+    OpenDialog dialog("TBMONJ", TBMONJMSGPROC);
+    EXPECT_EQ(OverviewEntryCount(), 30);
+    int total = 0;
+    for (int d = 1; d <= 30; ++d) total += MonthSeries[d];
+    dialog->ClickButton(TextButton);
+    auto texts = textsOf(OverlayPrimitives(dialog.window()));
+    ASSERT_EQ(texts.size(), 31u * 2 + 8);
+    EXPECT_EQ(texts[2 * 30], "31.11.2026");
+    EXPECT_EQ(texts[2 * 30 + 1], "0");
+    EXPECT_EQ(texts[63], std::to_string(total));
+    std::string mean;
+    formatTwoDecimals(float(total) / 30.0f, mean);
+    EXPECT_EQ(texts[65], mean);
 }
 
 TEST_F(OverviewWindowTest, ARepaintBringsTheChartBackWhileTheButtonStaysAndTheNextPressShowsTheChart) {
