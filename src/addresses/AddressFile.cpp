@@ -6,6 +6,9 @@
 
 #include "platform/SafeRewrite.h"
 
+AddressRecord AddressBuffer;
+int16_t CurrentAddress = 0;
+
 namespace {
 
 // Duplicates are looked for among the first this many stored records.

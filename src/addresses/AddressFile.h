@@ -58,6 +58,11 @@ private:
     void setNumber(int offset, int16_t value);
 };
 
+// The record the address editor edits and the address reports print, shared with the print driver.
+extern AddressRecord AddressBuffer;
+// The number of the record the address editor shows (count + 1: the new entry not yet stored).
+extern int16_t CurrentAddress;
+
 // The number of whole records; 0 when the file is missing or cannot be read.
 int countAddresses(const std::string& path);
 

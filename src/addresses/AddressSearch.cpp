@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "addresses/AddressFile.h"
+#include "addresses/AddressLists.h"
 #include "core/DrawingHelpers.h"
 #include "core/Help.h"
 #include "core/ProgramState.h"
@@ -66,9 +68,52 @@ void searchDiaryEntries(platform::Window& dialog) {
     }
 }
 
+// The address fields a text search looks in, in this order; Zusatz 2, Land and the events are not.
+constexpr AddressField SearchedFields[] = {
+    AddressFields::Anrede, AddressFields::Zusatz1,   AddressFields::Name,    AddressFields::Plz,
+    AddressFields::Ort,    AddressFields::Strasse,   AddressFields::Telefon, AddressFields::Telefax,
+    AddressFields::Btx,    AddressFields::Bemerkung,
+};
+
+bool containsSearchText(const AddressRecord& lowered) {
+    for (const auto& field : SearchedFields)
+        if (lowered.text(field).find(SearchText) != std::string::npos) return true;
+    return false;
+}
+
+bool nameStartsWith(const AddressRecord& lowered, char letter) {
+    char first = char(lowered.bytes[AddressFields::Name.offset]);
+    return first >= 'a' && first <= 'z' && first - 32 == letter;
+}
+
+void searchAddresses(platform::Window& dialog) {
+    static const int tabStops[2] = {127, 600};
+    dialog.ListSetTabStops(MatchList, tabStops);
+    const bool byLetter = CurrentPrintKind == PrintKind::AddressLetterSearch;
+    const char letter = SearchText.empty() ? 0 : SearchText[0];
+    // An empty search text would match every record; the search dialog never returns one.
+    if (!byLetter && SearchText.empty()) return;
+    scanAddresses(AddressFileName, [&](int number, const AddressRecord& record) {
+        AddressRecord lowered = record;
+        lowerCapitals(reinterpret_cast<char*>(lowered.bytes.data()), lowered.bytes.size());
+        if (byLetter ? nameStartsWith(lowered, letter) : containsSearchText(lowered)) {
+            std::string entry = NamePlzOrtText(record);
+            appendRecordTag(entry, number);
+            dialog.ListAddString(MatchList, entry);
+            ++matchCount;
+        }
+        return true;
+    });
+}
+
 void initialise(platform::Window& dialog) {
     matchCount = 0;
-    if (CurrentPrintKind == PrintKind::DiaryTextSearch) {
+    if (CurrentPrintKind == PrintKind::AddressTextSearch || CurrentPrintKind == PrintKind::AddressLetterSearch) {
+        DrawCaptionBar(dialog, CaptionFirst, " Name", RGB(255, 255, 0), SharedBrushes[BrushBand], FontModern16Bold);
+        DrawCaptionBar(dialog, CaptionSecond, " Anschrift", RGB(255, 255, 0), SharedBrushes[BrushBand],
+                       FontModern16Bold);
+        searchAddresses(dialog);
+    } else if (CurrentPrintKind == PrintKind::DiaryTextSearch) {
         DrawCaptionBar(dialog, CaptionFirst, " Datum, Wochentag", RGB(255, 255, 0), SharedBrushes[BrushBand],
                        FontModern16Bold);
         DrawCaptionBar(dialog, CaptionSecond, " Text", RGB(255, 255, 0), SharedBrushes[BrushBand], FontModern16Bold);
@@ -84,13 +129,19 @@ void initialise(platform::Window& dialog) {
 
 void paint(platform::Window& dialog, platform::Dc& dc) {
     DrawPanelFrame(dialog, dc, 2);
-    DrawTitleBand(dialog, dc, "Zeichenfolge <" + SearchText + ">", 5);
+    const char* label = CurrentPrintKind == PrintKind::AddressLetterSearch ? "Anfangsbuchstabe <" : "Zeichenfolge <";
+    DrawTitleBand(dialog, dc, label + SearchText + ">", 5);
 }
 
 void choose(platform::Window& dialog) {
     int index = dialog.ListGetCurSel(MatchList);
     if (index < 0) return;
     TextBuffer = dialog.ListGetText(MatchList, index);
+    if (CurrentPrintKind != PrintKind::DiaryTextSearch) {
+        auto number = parseRecordTag(TextBuffer);
+        if (!number) return;
+        CurrentAddress = int16_t(*number);
+    }
     dialog.EndDialog(1);
 }
 

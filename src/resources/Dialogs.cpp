@@ -137,6 +137,7 @@ void RegisterDiaryResources() {
     RegisterDialogTemplates(PointsTemplates());
     RegisterDialogTemplates(ArchiveTemplates());
     RegisterDialogTemplates(ChartTemplates());
+    RegisterDialogTemplates(AddressTemplates());
     RegisterMenu(DiaryMenu);
     RegisterStrings(DiaryStrings);
 }

@@ -12,5 +12,6 @@ std::span<const platform::DialogTemplate> DiaryListTemplates();   // TBLISTE, DA
 std::span<const platform::DialogTemplate> PointsTemplates();      // PUSKALA, STERNZ
 std::span<const platform::DialogTemplate> ArchiveTemplates();     // ARCHIV, LAUFWERK
 std::span<const platform::DialogTemplate> ChartTemplates();       // TBMONJ, GRLAYOUT
+std::span<const platform::DialogTemplate> AddressTemplates();     // ADRESS, ADRUEB, PERSDAT, DRUADAR, SERBRIEF
 
 } // namespace resources

@@ -3,7 +3,11 @@
 #include <cstdio>
 #include <unistd.h>
 
+#include "addresses/AddressEditor.h"
+#include "addresses/AddressOverview.h"
+#include "addresses/AddressPrintSelection.h"
 #include "addresses/AddressSearch.h"
+#include "addresses/SpecialDays.h"
 #include "archive/Archive.h"
 #include "charts/GraphLayoutDialog.h"
 #include "charts/OverviewWindow.h"
@@ -75,7 +79,8 @@ constexpr NamedProcedure DialogProcedures[] = {
     {"ADRWAHL", ADRWAHLMSGPROC},   {"PASSWORD", PASSWORTMSGPROC}, {"PWABFRAG", PWABFRAGMSGPROC},
     {"HINGRUND", HINGRUNDMSGPROC}, {"PUSKALA", PUSKALAMSGPROC},   {"STERNZ", STERNZMSGPROC},
     {"ARCHIV", ARCHIVMSGPROC},     {"LAUFWERK", LAUFWERKMSGPROC}, {"GRLAYOUT", GraphLayoutProc},
-    {"TBMONJ", TBMONJMSGPROC},
+    {"TBMONJ", TBMONJMSGPROC},     {"ADRESS", ADRESSMSGPROC},     {"ADRUEB", ADRUEBMSGPROC},
+    {"PERSDAT", PERSDATMSGPROC},   {"DRUADAR", DRUADARMSGPROC},   {"SERBRIEF", SERBRIEFMSGPROC},
 };
 
 // Window creation: buttons, copy buffer, paths, screen scheme, shared objects, check marks.
@@ -254,9 +259,8 @@ Afterwards addressOverview(int) {
     return Afterwards::PutBack;
 }
 
-// The mail-merge file is written by the address book; without addresses there is nothing to merge.
 Afterwards writeMergeFile(int) {
-    if (!fileReadable(AddressFileName)) ShowNoticeBox(MainWindow, LoadText(911));
+    WriteMergeFileOfAllAddresses(MainWindow);
     return Afterwards::PutBack;
 }
 

@@ -1,0 +1,16 @@
+// The address overview "ADRUEB": all addresses in a table of three columns, sorted by one of them.
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include "addresses/AddressFile.h"
+#include "platform/Window.h"
+
+enum class AddressSortOrder { Name, PlzOrt, Strasse };
+
+// The table entry of a record in a sort order: the three columns, each followed by a TAB and two
+// blanks, then the record tag.
+std::string OverviewEntry(const AddressRecord& record, int number, AddressSortOrder order);
+
+// Opened while CurrentPrintKind is 502; ends with 1, or with 0 when there is no address to show.
+intptr_t ADRUEBMSGPROC(platform::Window& dialog, const platform::Message& message);
