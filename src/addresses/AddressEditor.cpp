@@ -357,6 +357,8 @@ intptr_t ADRESSMSGPROC(platform::Window& dialog, const platform::Message& messag
     }
 }
 
+const std::string& AddressEditorTitle() { return title; }
+
 void ResetAddressEditorState() {
     clipboardRecord.clear();
     AddressBuffer.clear();

@@ -74,7 +74,9 @@ void initialise(platform::Window& dialog) {
     DrawListRules(dialog, EventList, CountCaption, NameCaption, EventCaption, 0, 0);
 }
 
-std::string titleText() {
+} // namespace
+
+std::string SpecialDaysTitle() {
     std::string title = ansi("Alle Persönlichen Daten");
     if (mode == SpecialDaysMode::All) return title;
     title += mode == SpecialDaysMode::Today ? " am " : " in Monat ";
@@ -88,9 +90,11 @@ std::string titleText() {
     return title;
 }
 
+namespace {
+
 void paint(platform::Window& dialog, platform::Dc& dc) {
     DrawPanelFrame(dialog, dc, 10);
-    DrawTitleBand(dialog, dc, titleText(), 10);
+    DrawTitleBand(dialog, dc, SpecialDaysTitle(), 10);
 }
 
 void chooseDay(platform::Window& dialog) {

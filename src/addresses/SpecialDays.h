@@ -16,5 +16,8 @@ std::string SpecialDayEntry(const AddressRecord& record, int number, int row, in
 // The count panel's text for a number of found events.
 std::string SpecialDaysCountText(int count);
 
+// The title of the current mode and day: "Alle Persönlichen Daten am 16.12.26" (ANSI).
+std::string SpecialDaysTitle();
+
 // Opened while CurrentPrintKind is 512; ends with 0. CurrentDay stays as the dialog leaves it.
 intptr_t PERSDATMSGPROC(platform::Window& dialog, const platform::Message& message);

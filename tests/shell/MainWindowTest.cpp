@@ -252,7 +252,7 @@ TEST_P(CommandDispatchTest, EveryCommandSetsItsCodeOpensItsDialogAndChecksItsDat
 INSTANTIATE_TEST_SUITE_P(Rows, CommandDispatchTest, ::testing::ValuesIn(DispatchCases), dispatchRowName);
 
 // Dialogs whose templates and procedures come later; their commands run with nothing to open.
-const std::vector<std::string> NotYetBuilt = {"ADRESS", "ADRUEB", "DRUADAR", "SERBRIEF", "PERSDAT", "DRUMENU"};
+const std::vector<std::string> NotYetBuilt = {"DRUMENU"};
 
 // The rows whose command opens only dialogs that are not built yet.
 std::vector<DispatchCase> rowsOpeningOnlyMissingDialogs() {

@@ -2,6 +2,7 @@
 
 #include <list>
 
+#include "addresses/AddressEditor.h"
 #include "archive/Archive.h"
 #include "core/DialogRegistry.h"
 #include "core/DrawingHelpers.h"
@@ -111,4 +112,5 @@ void ResetDiaryState() {
     ResetHelpState();
     ResetPrintFontState();
     ResetArchiveState();
+    ResetAddressEditorState();
 }

@@ -1,0 +1,72 @@
+#include <gtest/gtest.h>
+
+#include "addresses/MergeFile.h"
+
+namespace {
+
+namespace F = AddressFields;
+
+enum Flag { Anrede, Name, Zusatz1, Zusatz2, Plz, Ort, Strasse, Telefon, Telefax, Btx, Land };
+
+MergeFlags flagsOf(std::initializer_list<Flag> set) {
+    MergeFlags flags{};
+    for (Flag f : set) flags[f] = true;
+    return flags;
+}
+
+AddressRecord meier() {
+    AddressRecord r;
+    r.setText(F::Anrede, "Herrn");
+    r.setText(F::Name, "Meier");
+    r.setText(F::Plz, "10000");
+    r.setText(F::Ort, "Berlin");
+    r.setText(F::Strasse, "Zollweg 3");
+    r.setText(F::Telefon, "030 1234");
+    return r;
+}
+
+AddressRecord withLand() {
+    AddressRecord r = meier();
+    r.setText(F::Land, "Deutschland");
+    r.setText(F::Name, "Mei;er");
+    return r;
+}
+
+struct MergeCase {
+    const char* name;
+    MergeFlags flags;
+    std::string content;
+};
+
+class MergeFileTest : public ::testing::TestWithParam<MergeCase> {};
+
+TEST_P(MergeFileTest, WritesTheFlaggedColumnsInTheirOrder) {
+    EXPECT_EQ(MergeFileContent(GetParam().flags, {meier(), withLand()}), GetParam().content);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Flags, MergeFileTest,
+    ::testing::Values(MergeCase{"Shipped", flagsOf({Anrede, Name, Plz, Ort, Strasse}),
+                                "Anrede;Name;PLZ;Ort;Strasse\r\nHerrn;Meier;10000;Berlin;Zollweg 3\r\n"
+                                "Herrn;Mei;er;10000;Berlin;Zollweg 3\r\n"},
+                      MergeCase{"OnlyLand", flagsOf({Land}), "Land\r\n\r\nDeutschland\r\n"},
+                      MergeCase{"None", flagsOf({}), ""},
+                      MergeCase{"LandBeforeTelefon", flagsOf({Telefon, Land}),
+                                "Land;Telefon\r\n;030 1234\r\nDeutschland;030 1234\r\n"},
+                      MergeCase{"EmptyFieldsInside", flagsOf({Name, Zusatz1, Zusatz2, Telefax, Btx}),
+                                "Name;Zusatz1;Zusatz2;Telefax;BTX\r\nMeier;;;;\r\nMei;er;;;;\r\n"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(MergeFile, FullWidthFieldsAreWrittenWhole) {
+    AddressRecord r;
+    r.setText(F::Anrede, std::string(15, 'a'));
+    r.setText(F::Name, std::string(25, 'n'));
+    r.setText(F::Zusatz1, std::string(25, 'z'));
+    MergeFlags all{};
+    all.fill(true);
+    std::string content = MergeFileContent(all, {r});
+    std::string line = content.substr(content.find("\r\n") + 2);
+    EXPECT_EQ(line, std::string(15, 'a') + ";" + std::string(25, 'n') + ";" + std::string(25, 'z') + ";;;;;;;;\r\n");
+}
+
+} // namespace
