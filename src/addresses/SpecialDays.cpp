@@ -62,7 +62,8 @@ void refill(platform::Window& dialog) {
 }
 
 void initialise(platform::Window& dialog) {
-    static const int tabStops[4] = {38, 79, 201, 1200};
+    // The date column is wider than for two-digit years, so a full year such as 24.12.1950 fits.
+    static const int tabStops[4] = {48, 84, 201, 1200};
     dialog.ListSetTabStops(EventList, tabStops);
     const std::pair<int, const char*> captions[] = {
         {DateCaption, " Datum"}, {CountCaption, " Anzahl"}, {NameCaption, " Name"}, {EventCaption, " Ereignis"}};
