@@ -61,10 +61,18 @@ void fillLists(platform::Window& dialog) {
         dialog.ListSetTabStops(list, std::span<const int>(&NameTabStop, 1));
         dialog.ListResetContent(list);
     }
+    std::vector<std::string> names, towns;
     scanAddresses(path(), [&](int number, const AddressRecord& record) {
-        addToLists(dialog, number, record);
+        for (auto [entries, field] : {std::pair{&names, F::Name}, std::pair{&towns, F::Ort}}) {
+            std::string entry = record.text(field);
+            if (entry.empty()) continue;
+            appendRecordTag(entry, number);
+            entries->push_back(std::move(entry));
+        }
         return true;
     });
+    dialog.ListAddStrings(NameList, names);
+    dialog.ListAddStrings(OrtList, towns);
     dialog.ListSetCurSel(NameList, 0);
     dialog.ListSetCurSel(OrtList, 0);
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "platform/SafeRewrite.h"
 
@@ -114,10 +115,19 @@ bool scanAddresses(const std::string& path, const AddressVisitor& visit) {
     bool missing = false;
     std::FILE* file = platform::openRegularFileForReading(path, &missing);
     if (!file) return false;
+    // Records are read many at a time: a scan of a full book is one of the things users wait for.
+    constexpr int RecordsPerRead = 256;
+    std::vector<unsigned char> chunk(size_t(RecordsPerRead) * AddressRecordSize);
     AddressRecord record;
-    for (int number = 1; number <= MaxAddressRecords; ++number) {
-        if (std::fread(record.bytes.data(), 1, AddressRecordSize, file) != size_t(AddressRecordSize)) break;
-        if (!visit(number, record)) break;
+    int number = 0;
+    bool going = true;
+    while (going && number < MaxAddressRecords) {
+        size_t got = std::fread(chunk.data(), AddressRecordSize, RecordsPerRead, file);
+        for (size_t i = 0; i < got && going && number < MaxAddressRecords; ++i) {
+            std::memcpy(record.bytes.data(), chunk.data() + i * AddressRecordSize, AddressRecordSize);
+            going = visit(++number, record);
+        }
+        if (got < size_t(RecordsPerRead)) break;
     }
     std::fclose(file);
     return true;

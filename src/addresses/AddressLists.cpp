@@ -10,6 +10,10 @@ std::string NamePlzOrtText(const AddressRecord& record) {
            record.text(AddressFields::Ort);
 }
 
+void AddSortedListEntries(platform::Window& dialog, int list, std::vector<std::string> entries) {
+    dialog.ListAddStrings(list, entries);
+}
+
 bool SelectEntryOfRecord(platform::Window& dialog, int list, int number) {
     for (int i = 0, count = dialog.ListGetCount(list); i < count; ++i)
         if (parseRecordTag(dialog.ListGetText(list, i)) == number) {

@@ -2,6 +2,7 @@
 // through "ADRWAHL", and the full years of event dates.
 #pragma once
 #include <string>
+#include <vector>
 
 #include "addresses/AddressFile.h"
 #include "platform/Window.h"

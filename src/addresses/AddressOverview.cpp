@@ -61,11 +61,13 @@ void fillTable(platform::Window& dialog, AddressSortOrder order) {
                        SharedBrushes[BrushBand], FontModern16Bold);
     entryCount = 0;
     if (CurrentPrintKind != PrintKind::AddressTable) return;
+    std::vector<std::string> entries;
     scanAddresses(AddressFileName, [&](int number, const AddressRecord& record) {
-        dialog.ListAddString(Table, OverviewEntry(record, number, order));
-        ++entryCount;
+        entries.push_back(OverviewEntry(record, number, order));
         return true;
     });
+    dialog.ListAddStrings(Table, entries);
+    entryCount = dialog.ListGetCount(Table);
     dialog.InvalidateRect(false);
 }
 
@@ -175,6 +177,7 @@ void command(platform::Window& dialog, int id) {
 
 std::string OverviewEntry(const AddressRecord& record, int number, AddressSortOrder order) {
     std::string entry;
+    entry.reserve(100);
     for (Column column : rowOf(order).columns) entry += columnText(record, column) + "\t  ";
     appendRecordTag(entry, number);
     return entry;

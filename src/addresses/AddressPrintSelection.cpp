@@ -47,12 +47,13 @@ void initialise(platform::Window& dialog) {
     dialog.SetCaption(ansi("Adressen auswählen und drucken ..."));
     for (auto [id, text] : {std::pair{NameCaption, " Name/ Firma"}, std::pair{PlzOrtCaption, " Plz/ Ort"}})
         DrawCaptionBar(dialog, id, text, RGB(255, 255, 0), SharedBrushes[BrushBand], FontModern16Bold);
+    std::vector<std::string> entries;
     scanAddresses(AddressFileName, [&](int number, const AddressRecord& record) {
-        std::string entry = NamePlzOrtText(record);
-        appendRecordTag(entry, number);
-        dialog.ListAddString(AddressList, entry);
+        entries.push_back(NamePlzOrtText(record));
+        appendRecordTag(entries.back(), number);
         return true;
     });
+    dialog.ListAddStrings(AddressList, entries);
     DrawListRules(dialog, AddressList, PlzOrtCaption, 0, 0, 0, 0);
 }
 

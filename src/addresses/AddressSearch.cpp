@@ -1,6 +1,8 @@
 #include "AddressSearch.h"
 
 #include <cstring>
+#include <string_view>
+#include <vector>
 
 #include "addresses/AddressFile.h"
 #include "addresses/AddressLists.h"
@@ -75,14 +77,22 @@ constexpr AddressField SearchedFields[] = {
     AddressFields::Btx,    AddressFields::Bemerkung,
 };
 
-bool containsSearchText(const AddressRecord& lowered) {
-    for (const auto& field : SearchedFields)
-        if (lowered.text(field).find(SearchText) != std::string::npos) return true;
+// Whether the search text occurs in a field of the record once its capitals A to Z are lowered.
+bool containsSearchText(const AddressRecord& record) {
+    char lowered[AddressFields::Bemerkung.width];
+    for (const auto& field : SearchedFields) {
+        const char* start = reinterpret_cast<const char*>(record.bytes.data()) + field.offset;
+        size_t length = strnlen(start, size_t(field.width));
+        std::memcpy(lowered, start, length);
+        lowerCapitals(lowered, length);
+        if (std::string_view(lowered, length).find(SearchText) != std::string_view::npos) return true;
+    }
     return false;
 }
 
-bool nameStartsWith(const AddressRecord& lowered, char letter) {
-    char first = char(lowered.bytes[AddressFields::Name.offset]);
+bool nameStartsWith(const AddressRecord& record, char letter) {
+    char first = char(record.bytes[AddressFields::Name.offset]);
+    lowerCapitals(&first, 1);
     return first >= 'a' && first <= 'z' && first - 32 == letter;
 }
 
@@ -93,17 +103,16 @@ void searchAddresses(platform::Window& dialog) {
     const char letter = SearchText.empty() ? 0 : SearchText[0];
     // An empty search text would match every record; the search dialog never returns one.
     if (!byLetter && SearchText.empty()) return;
+    std::vector<std::string> entries;
     scanAddresses(AddressFileName, [&](int number, const AddressRecord& record) {
-        AddressRecord lowered = record;
-        lowerCapitals(reinterpret_cast<char*>(lowered.bytes.data()), lowered.bytes.size());
-        if (byLetter ? nameStartsWith(lowered, letter) : containsSearchText(lowered)) {
-            std::string entry = NamePlzOrtText(record);
-            appendRecordTag(entry, number);
-            dialog.ListAddString(MatchList, entry);
-            ++matchCount;
+        if (byLetter ? nameStartsWith(record, letter) : containsSearchText(record)) {
+            entries.push_back(NamePlzOrtText(record));
+            appendRecordTag(entries.back(), number);
         }
         return true;
     });
+    dialog.ListAddStrings(MatchList, entries);
+    matchCount = int(entries.size());
 }
 
 void initialise(platform::Window& dialog) {

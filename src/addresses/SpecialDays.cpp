@@ -35,15 +35,14 @@ bool matches(const AddressRecord& record, int row) {
 
 void fill(platform::Window& dialog) {
     dialog.ListResetContent(EventList);
-    int count = 0;
+    std::vector<std::string> entries;
     bool opened = scanAddresses(AddressFileName, [&](int number, const AddressRecord& record) {
         for (int row = 1; row <= EventRowCount; ++row)
-            if (matches(record, row)) {
-                dialog.ListAddString(EventList, SpecialDayEntry(record, number, row, CurrentDay.year));
-                ++count;
-            }
+            if (matches(record, row)) entries.push_back(SpecialDayEntry(record, number, row, CurrentDay.year));
         return true;
     });
+    dialog.ListAddStrings(EventList, entries);
+    const int count = int(entries.size());
     if (!opened) {
         dialog.EnableWindow(EditButton, false);
         return;

@@ -73,6 +73,21 @@ TEST_F(ControlsTest, SortedListsOrderWithoutRegardToCase) {
     EXPECT_TRUE(commands.empty());
 }
 
+TEST_F(ControlsTest, AddingManyTextsAtOnceGivesTheOrderOfAddingThemOneByOne) {
+    platform::testing::OpenDialog single("CONTROLS", recordingProc);
+    platform::testing::OpenDialog batch("CONTROLS", recordingProc);
+    const std::vector<std::string> first = {"beta", "Alpha", "gamma"};
+    const std::vector<std::string> second = {"ALPHA", "alpha2", "\xC4pfel", "Beta", "a"};
+    for (const auto& text : first) single->ListAddString(10, text);
+    for (const auto& text : second) single->ListAddString(10, text);
+    batch->ListAddStrings(10, first);
+    batch->ListAddStrings(10, second);
+    ASSERT_EQ(batch->ListGetCount(10), 8);
+    for (int i = 0; i < 8; ++i) EXPECT_EQ(batch->ListGetText(10, i), single->ListGetText(10, i)) << i;
+    EXPECT_EQ(batch->ListGetText(10, 1), "Alpha");
+    EXPECT_EQ(batch->ListGetText(10, 2), "ALPHA");
+}
+
 TEST_F(ControlsTest, RadioGroupsAreIndependent) {
     platform::testing::OpenDialog dialog("CONTROLS", recordingProc);
     dialog->ClickButton(41);

@@ -1,7 +1,9 @@
 // List boxes and combo boxes: items in the platform's sorted order, selection, tab stops.
 #include <QComboBox>
 #include <QListWidget>
+#include <QSignalBlocker>
 #include <algorithm>
+#include <array>
 #include <cctype>
 
 #include "Bridge.h"
@@ -78,6 +80,42 @@ int WindowImpl::ListAddString(int id, std::string_view ansiText) {
         index = low;
     }
     return ListInsertString(id, index, ansiText);
+}
+
+void WindowImpl::ListAddStrings(int id, std::span<const std::string> ansiTexts) {
+    Control* c = control(id);
+    auto* list = c ? listOf(c->widget) : nullptr;
+    if (!list) return;
+    std::vector<std::string> texts;
+    texts.reserve(size_t(list->count()) + ansiTexts.size());
+    for (int i = 0; i < list->count(); ++i) texts.push_back(itemAnsi(list->item(i)));
+    texts.insert(texts.end(), ansiTexts.begin(), ansiTexts.end());
+    // The order of compareIgnoringCase through a table, since thousands of texts are compared; a stable
+    // sort keeps equal texts in the order one-by-one insertion gives them.
+    if (c->style & Sorted) {
+        std::array<unsigned char, 256> lower;
+        for (int i = 0; i < 256; ++i) lower[size_t(i)] = static_cast<unsigned char>(std::tolower(i));
+        std::stable_sort(texts.begin(), texts.end(), [&lower](const std::string& a, const std::string& b) {
+            return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [&lower](char x, char y) {
+                return lower[static_cast<unsigned char>(x)] < lower[static_cast<unsigned char>(y)];
+            });
+        });
+    }
+    QStringList labels;
+    labels.reserve(qsizetype(texts.size()));
+    for (const auto& text : texts) labels.push_back(toQString(text));
+    ProgrammaticChange change(*this);
+    list->setUpdatesEnabled(false);
+    list->clear();
+    list->addItems(labels);
+    {
+        // One model insertion for all rows; the raw texts are attached without a signal per row.
+        QSignalBlocker quiet(list->model());
+        for (int i = 0; i < list->count(); ++i)
+            list->item(i)->setData(Qt::UserRole,
+                                   QByteArray(texts[size_t(i)].data(), qsizetype(texts[size_t(i)].size())));
+    }
+    list->setUpdatesEnabled(true);
 }
 
 void WindowImpl::ListDeleteString(int id, int index) {
