@@ -184,7 +184,7 @@ TEST_F(AddressFileTest, AKillAtAnyMomentLeavesTheOldOrTheNewContent) {
     std::string threeRecords = twoRecords;
     AddressRecord c = address("C");
     threeRecords.append(reinterpret_cast<const char*>(c.bytes.data()), AddressRecordSize);
-    for (int delay : {200, 700, 1500, 3000, 6000}) {
+    for (int delay = 100; delay < 8000; delay += 200) {
         const pid_t child = ::fork();
         if (child == 0) {
             for (;;) {
