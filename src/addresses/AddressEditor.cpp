@@ -71,8 +71,8 @@ void fillLists(platform::Window& dialog) {
         }
         return true;
     });
-    dialog.ListAddStrings(NameList, names);
-    dialog.ListAddStrings(OrtList, towns);
+    dialog.ListAddStrings(NameList, std::move(names));
+    dialog.ListAddStrings(OrtList, std::move(towns));
     dialog.ListSetCurSel(NameList, 0);
     dialog.ListSetCurSel(OrtList, 0);
 }

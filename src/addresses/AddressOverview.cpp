@@ -66,7 +66,7 @@ void fillTable(platform::Window& dialog, AddressSortOrder order) {
         entries.push_back(OverviewEntry(record, number, order));
         return true;
     });
-    dialog.ListAddStrings(Table, entries);
+    dialog.ListAddStrings(Table, std::move(entries));
     entryCount = dialog.ListGetCount(Table);
     dialog.InvalidateRect(false);
 }

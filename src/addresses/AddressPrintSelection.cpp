@@ -53,7 +53,7 @@ void initialise(platform::Window& dialog) {
         appendRecordTag(entries.back(), number);
         return true;
     });
-    dialog.ListAddStrings(AddressList, entries);
+    dialog.ListAddStrings(AddressList, std::move(entries));
     DrawListRules(dialog, AddressList, PlzOrtCaption, 0, 0, 0, 0);
 }
 

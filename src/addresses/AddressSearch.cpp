@@ -111,8 +111,8 @@ void searchAddresses(platform::Window& dialog) {
         }
         return true;
     });
-    dialog.ListAddStrings(MatchList, entries);
     matchCount = int(entries.size());
+    dialog.ListAddStrings(MatchList, std::move(entries));
 }
 
 void initialise(platform::Window& dialog) {

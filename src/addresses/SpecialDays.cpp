@@ -41,8 +41,8 @@ void fill(platform::Window& dialog) {
             if (matches(record, row)) entries.push_back(SpecialDayEntry(record, number, row, CurrentDay.year));
         return true;
     });
-    dialog.ListAddStrings(EventList, entries);
     const int count = int(entries.size());
+    dialog.ListAddStrings(EventList, std::move(entries));
     if (!opened) {
         dialog.EnableWindow(EditButton, false);
         return;

@@ -123,7 +123,7 @@ public:
     virtual int ListInsertString(int id, int index, std::string_view ansiText) = 0;
     // Adds many texts as ListAddString would one by one (sorted when the list sorts), in one step;
     // no entry stays selected.
-    virtual void ListAddStrings(int id, std::span<const std::string> ansiTexts) = 0;
+    virtual void ListAddStrings(int id, std::vector<std::string> ansiTexts) = 0;
     virtual void ListDeleteString(int id, int index) = 0;
     virtual int ListGetCount(int id) const = 0;
     virtual std::string ListGetText(int id, int index) const = 0;

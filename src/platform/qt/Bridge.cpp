@@ -13,9 +13,9 @@
 namespace platform::qt {
 
 QString toQString(std::string_view ansi) {
-    QString out;
-    out.reserve(int(ansi.size()));
-    for (char c : ansi) out.append(QChar(char16_t(ansiToCodePoint(static_cast<unsigned char>(c)))));
+    QString out(qsizetype(ansi.size()), Qt::Uninitialized);
+    QChar* characters = out.data();
+    for (char c : ansi) *characters++ = QChar(char16_t(ansiToCodePoint(static_cast<unsigned char>(c))));
     return out;
 }
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <iterator>
 
 #include "Bridge.h"
 #include "ControlWidgets.h"
@@ -82,14 +83,14 @@ int WindowImpl::ListAddString(int id, std::string_view ansiText) {
     return ListInsertString(id, index, ansiText);
 }
 
-void WindowImpl::ListAddStrings(int id, std::span<const std::string> ansiTexts) {
+void WindowImpl::ListAddStrings(int id, std::vector<std::string> ansiTexts) {
     Control* c = control(id);
     auto* list = c ? listOf(c->widget) : nullptr;
     if (!list) return;
     std::vector<std::string> texts;
     texts.reserve(size_t(list->count()) + ansiTexts.size());
     for (int i = 0; i < list->count(); ++i) texts.push_back(itemAnsi(list->item(i)));
-    texts.insert(texts.end(), ansiTexts.begin(), ansiTexts.end());
+    std::move(ansiTexts.begin(), ansiTexts.end(), std::back_inserter(texts));
     // The order of compareIgnoringCase through a table, since thousands of texts are compared; a stable
     // sort keeps equal texts in the order one-by-one insertion gives them.
     if (c->style & Sorted) {

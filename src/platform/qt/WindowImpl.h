@@ -126,7 +126,7 @@ public:
     void ListResetContent(int id) override;
     int ListAddString(int id, std::string_view ansiText) override;
     int ListInsertString(int id, int index, std::string_view ansiText) override;
-    void ListAddStrings(int id, std::span<const std::string> ansiTexts) override;
+    void ListAddStrings(int id, std::vector<std::string> ansiTexts) override;
     void ListDeleteString(int id, int index) override;
     int ListGetCount(int id) const override;
     std::string ListGetText(int id, int index) const override;
