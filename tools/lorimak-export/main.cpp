@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "AddressExport.h"
 #include "Export.h"
 
 namespace {
@@ -14,6 +15,7 @@ namespace {
 const char* const Usage =
     "Usage: lorimak-export diary [--from YYYY-MM] [--to YYYY-MM] [--format text|markdown|json] [-o FILE] DIR\n"
     "       lorimak-export points [--from YYYY-MM] [--to YYYY-MM] [--format csv|json] [-o FILE] DIR\n"
+    "       lorimak-export addresses [--format vcard|csv] [-o FILE] DIR\n"
     "       lorimak-export import --format json [--replace] FILE DIR\n"
     "DIR is the diary's program directory. The export goes to standard output or to FILE.\n"
     "An import never replaces a day's entry that DIR has already, unless --replace is given.\n"
@@ -101,6 +103,17 @@ int main(int argc, char** argv) {
         else if (args.format == "json") format = lorimak_export::PointsFormat::Json;
         else return usage("the points are exported as csv or json");
         return finish(lorimak_export::exportPoints(args.operands[0], args.range, format), args.outputFile);
+    }
+    if (args.command == "addresses") {
+        if (args.operands.size() != 1) return usage("give one program directory");
+        if (args.replace || args.range.from != lorimak_export::MonthRange{}.from ||
+            args.range.to != lorimak_export::MonthRange{}.to)
+            return usage("addresses take no --replace, --from or --to");
+        lorimak_export::AddressFormat format;
+        if (args.format.empty() || args.format == "vcard") format = lorimak_export::AddressFormat::VCard;
+        else if (args.format == "csv") format = lorimak_export::AddressFormat::Csv;
+        else return usage("the addresses are exported as vcard or csv");
+        return finish(lorimak_export::exportAddresses(args.operands[0], format), args.outputFile);
     }
     if (args.command == "import") {
         if (args.format != "json") return usage("import reads --format json");
