@@ -13,6 +13,7 @@
 #include "GeneratedMonthFiles.h"
 #include "TempDir.h"
 #include "diary/DiaryMonthFiles.h"
+#include "platform/Paths.h"
 #include "points/PointsMonthFiles.h"
 #include "storage/Calendar.h"
 
@@ -216,6 +217,13 @@ TEST_F(MonthFileExport, TheCommandLineSaysWhatWentWrongInItsExitStatus) {
     const ToolRun damaged = runTool("diary " + source.path());
     EXPECT_EQ(damaged.status, 1);
     EXPECT_NE(damaged.output.find("DI0794.DI"), std::string::npos);
+    // An import waits for nobody: while a diary holds the directory it refuses and changes nothing.
+    TempDir open;
+    ASSERT_TRUE(platform::LockProgramDirectory(open.path())); // held by this process until it ends
+    const ToolRun refused = runTool("import --format json " + json + " " + open.path());
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_NE(refused.output.find("the diary is open"), std::string::npos);
+    EXPECT_FALSE(fs::exists(open.path() + "/DI0694.DI"));
     for (const char* wrong : {"", "diary", "diary --format pdf .", "points --format markdown .", "diary --from 1994 .",
                               "import .", "import --format json a", "export ."})
         EXPECT_EQ(runTool(wrong).status, 2) << wrong;

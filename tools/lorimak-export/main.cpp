@@ -9,6 +9,7 @@
 
 #include "AddressExport.h"
 #include "Export.h"
+#include "platform/Paths.h"
 
 namespace {
 
@@ -124,6 +125,13 @@ int main(int argc, char** argv) {
             return 1;
         }
         const std::string json(std::istreambuf_iterator<char>(in), {});
+        // The diary's own lock: no import while the diary writes in the same directory.
+        if (!platform::LockProgramDirectory(args.operands[1])) {
+            std::fprintf(stderr, "lorimak-export: the diary is open in %s (or the directory cannot be opened); close it "
+                                 "and import again\n",
+                         args.operands[1].c_str());
+            return 1;
+        }
         lorimak_export::ImportOptions options;
         options.replace = args.replace;
         return finish(lorimak_export::importJson(json, args.operands[1], options), args.outputFile);
