@@ -86,7 +86,8 @@ print(b.fn.value, b.org.value, b.kind.value, "bday" in b.contents)
     const std::string scriptFile = directory.path() + "/read.py";
     std::ofstream(scriptFile) << script;
     int status = -1;
-    const std::string read = run("python3 " + scriptFile + " " + cards, status);
+    // Debian's own interpreter, which the package installs the reader for.
+    const std::string read = run("/usr/bin/python3 " + scriptFile + " " + cards, status);
     if (read.find("No module named 'vobject'") != std::string::npos)
         GTEST_SKIP() << "python3-vobject is not installed (scripts/install-deps installs it)";
     ASSERT_EQ(status, 0) << read;

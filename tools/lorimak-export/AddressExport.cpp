@@ -14,9 +14,7 @@ constexpr const char* AddressFileName = "A0000000.000";
 constexpr int BirthdayRow = 1;
 constexpr int WeddingRow = 3;
 
-std::string utf8(const AddressRecord& record, AddressField field) {
-    return platform::ansiToUtf8(record.text(field));
-}
+std::string utf8(const AddressRecord& record, AddressField field) { return platform::ansiToUtf8(record.text(field)); }
 
 // An event row's date as YYYYMMDD when its day and month make a date; the year counts from 1900.
 std::string eventDate(const AddressRecord& record, int row) {
@@ -168,8 +166,8 @@ Result exportAddresses(const std::string& directory, AddressFormat format) {
             return true;
         }
         std::string line;
-        for (AddressField field : {Anrede, Zusatz1, Name, Zusatz2, Strasse, Plz, Ort, Land, Telefon, Telefax, Btx,
-                                   Bemerkung})
+        for (AddressField field :
+             {Anrede, Zusatz1, Name, Zusatz2, Strasse, Plz, Ort, Land, Telefon, Telefax, Btx, Bemerkung})
             line += csvField(utf8(record, field)) + ",";
         for (int row = 1; row <= EventRowCount; ++row) {
             const std::string date = eventDate(record, row);

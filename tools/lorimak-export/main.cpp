@@ -127,8 +127,9 @@ int main(int argc, char** argv) {
         const std::string json(std::istreambuf_iterator<char>(in), {});
         // The diary's own lock: no import while the diary writes in the same directory.
         if (!platform::LockProgramDirectory(args.operands[1])) {
-            std::fprintf(stderr, "lorimak-export: the diary is open in %s (or the directory cannot be opened); close it "
-                                 "and import again\n",
+            std::fprintf(stderr,
+                         "lorimak-export: the diary is open in %s (or the directory cannot be opened); close it "
+                         "and import again\n",
                          args.operands[1].c_str());
             return 1;
         }
