@@ -3,12 +3,24 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace platform {
 namespace {
+
+// A temporary file is named after its target with this suffix and six characters that mkostemp
+// chooses from letters and digits.
+constexpr std::string_view TemporarySuffix = ".neu-";
+constexpr size_t TemporaryUniquePart = 6;
+
+bool isUniquePart(std::string_view text) {
+    return text.size() == TemporaryUniquePart && std::all_of(text.begin(), text.end(), [](char c) {
+               return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+           });
+}
 
 testing::FileFaults faults;
 int syncCount = 0;
@@ -102,10 +114,32 @@ std::FILE* streamWithFault(int fd, long budget, const char* mode) {
 } // namespace
 
 std::optional<TemporaryFile> createTemporaryBeside(const std::string& targetPath) {
-    TemporaryFile temporary{-1, targetPath + ".neu-XXXXXX"};
+    TemporaryFile temporary{-1, targetPath + std::string(TemporarySuffix) + std::string(TemporaryUniquePart, 'X')};
     temporary.descriptor = ::mkostemp(temporary.path.data(), O_CLOEXEC);
     if (temporary.descriptor < 0) return std::nullopt;
     return temporary;
+}
+
+std::vector<std::string> removeRewriteLeftovers(const std::string& directory,
+                                                const std::function<bool(std::string_view name)>& isRewritten) {
+    std::vector<std::string> removed;
+    DIR* listing = ::opendir(directory.c_str());
+    if (!listing) return removed;
+    const int directoryFd = ::dirfd(listing);
+    while (const dirent* entry = ::readdir(listing)) {
+        const std::string_view name = entry->d_name;
+        if (name.size() <= TemporarySuffix.size() + TemporaryUniquePart) continue;
+        const size_t suffixAt = name.size() - TemporaryUniquePart - TemporarySuffix.size();
+        if (name.substr(suffixAt, TemporarySuffix.size()) != TemporarySuffix ||
+            !isUniquePart(name.substr(name.size() - TemporaryUniquePart)) || !isRewritten(name.substr(0, suffixAt)))
+            continue;
+        // A link, directory or device of that name is not ours.
+        struct stat info {};
+        if (::fstatat(directoryFd, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(info.st_mode)) continue;
+        if (::unlinkat(directoryFd, entry->d_name, 0) == 0) removed.emplace_back(name);
+    }
+    ::closedir(listing);
+    return removed;
 }
 
 bool adoptTargetAttributes(int descriptor, const std::string& targetPath) {

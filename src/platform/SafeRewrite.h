@@ -2,9 +2,12 @@
 // reading data files only when they are regular files.
 #pragma once
 #include <cstdio>
+#include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <sys/types.h>
+#include <vector>
 
 namespace platform {
 
@@ -15,6 +18,13 @@ struct TemporaryFile {
     std::string path;
 };
 std::optional<TemporaryFile> createTemporaryBeside(const std::string& targetPath);
+
+// Removes what rewrites in `directory` left behind when their process was killed: regular files named
+// like the temporary files above ("<name>.neu-" and six letters or digits) whose <name> `isRewritten`
+// accepts. Nothing else is touched. Only safe while no other process can be rewriting there (the
+// program directory's lock is held). Returns the names removed.
+std::vector<std::string> removeRewriteLeftovers(const std::string& directory,
+                                                const std::function<bool(std::string_view name)>& isRewritten);
 
 // Gives the temporary file the mode, owner and group of `targetPath` (a new file: the mode the user's
 // file creation mask gives). False when the owner or group cannot be kept.

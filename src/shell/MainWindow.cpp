@@ -27,6 +27,7 @@
 #include "platform/MessageBox.h"
 #include "platform/Paths.h"
 #include "platform/Resources.h"
+#include "platform/SafeRewrite.h"
 #include "points/PointsDialog.h"
 #include "points/PointsMonthFiles.h"
 #include "printing/PrintJob.h"
@@ -434,6 +435,20 @@ intptr_t ABOUTMSGPROC(Window& dialog, const Message& message) {
     return 1;
 }
 
+namespace {
+
+// A rewrite of the program file or a month file that was killed leaves its temporary file behind.
+// Only this copy can be rewriting in the directory while it holds the lock.
+void removeLeftoversOfKilledRewrites() {
+    const std::string programFile = programFilePath();
+    const std::string programName = programFile.substr(programFile.rfind('/') + 1);
+    removeRewriteLeftovers(programDirectory(), [&](std::string_view name) {
+        return name == programName || ParseMonthFileName(name, "DI") || ParseMonthFileName(name, "PS");
+    });
+}
+
+} // namespace
+
 Window* CreateDiaryMainWindow() {
     resources::RegisterDiaryResources();
     RegisterDialogProcedures();
@@ -453,6 +468,7 @@ int WinMain(int argc, char** argv) {
                    MB_OK | MB_ICONEXCLAMATION);
         return 1;
     }
+    removeLeftoversOfKilledRewrites();
     resources::RegisterDiaryResources();
     if (!CreateDiaryMainWindow()) {
         MessageBox(nullptr, LoadText(2), "", MB_OK | MB_ICONEXCLAMATION);

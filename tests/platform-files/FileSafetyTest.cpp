@@ -14,6 +14,7 @@
 #include "platform/Paths.h"
 #include "platform/Profile.h"
 #include "platform/ProgramFile.h"
+#include "platform/SafeRewrite.h"
 
 namespace fs = std::filesystem;
 using testing_support::ChildLimits;
@@ -85,6 +86,39 @@ TEST_F(ProgramFileRewrite, ALeftoverOfAnotherRewriteIsNeitherUsedNorInTheWay) {
     ASSERT_TRUE(platform::replaceFileBytes(program, {{7, {0x42}}}));
     EXPECT_EQ(readWhole(program)[7], 0x42);
     EXPECT_EQ(readWhole(program + ".neu-abcdef"), "Rest");
+}
+
+// What a killed rewrite leaves behind is removed; everything else of a similar name stays.
+TEST(RewriteLeftovers, OnlyOurOwnTemporaryFilesOfRewrittenFilesAreRemoved) {
+    TempDir directory;
+    const auto at = [&](const std::string& name) { return directory.path() + "/" + name; };
+    const std::vector<std::string> removed = {"DI1226.DI.neu-Ab3dE9", "kolibant.neu-000000", "kolibant.neu-zZzZzZ"};
+    const std::vector<std::string> kept = {"kolibant",
+                                           "DI1226.DI",
+                                           "kolibant.neu",
+                                           "kolibant.neu-abc12",
+                                           "kolibant.neu-abc1234",
+                                           "kolibant.neu-abc_12",
+                                           "kolibant.neu-abc12.",
+                                           "NOTIZ.TXT.neu-abcdef",
+                                           "xkolibant.neu-abcdef",
+                                           "kolibant.NEU-abcdef",
+                                           "kolibant.neu-abcdef~",
+                                           "kolibant.setup-config-abcdef"};
+    for (const auto& name : removed) writeWhole(at(name), "Rest");
+    for (const auto& name : kept) writeWhole(at(name), "Daten");
+    // Of our names, but not our files: a directory and a link (whose target stays too).
+    fs::create_directory(at("kolibant.neu-Verzei"));
+    fs::create_symlink(at("NOTIZ.TXT.neu-abcdef"), at("kolibant.neu-Verwei"));
+
+    auto result = platform::removeRewriteLeftovers(
+        directory.path(), [](std::string_view name) { return name == "kolibant" || name == "DI1226.DI"; });
+    std::sort(result.begin(), result.end());
+    EXPECT_EQ(result, removed);
+    for (const auto& name : removed) EXPECT_FALSE(fs::exists(at(name))) << name;
+    for (const auto& name : kept) EXPECT_EQ(readWhole(at(name)), "Daten") << name;
+    EXPECT_TRUE(fs::is_directory(at("kolibant.neu-Verzei")));
+    EXPECT_TRUE(fs::is_symlink(at("kolibant.neu-Verwei")));
 }
 
 // root (through sudo) changes a setting in a program file of another user: the file stays that user's.
