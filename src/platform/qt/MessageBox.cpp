@@ -3,10 +3,13 @@
 #include <QApplication>
 #include <QMessageBox>
 #include <QPushButton>
+#include <cstdio>
+#include <cstdlib>
 
 #include "Bridge.h"
 #include "TestingState.h"
 #include "WindowImpl.h"
+#include "platform/Ansi.h"
 
 namespace platform {
 
@@ -21,6 +24,13 @@ int MessageBox(Window* owner, std::string_view text, std::string_view caption, u
         }
         state.shownMessageBoxes.push_back({std::string(text), std::string(caption), flags, answer});
         return answer;
+    }
+    // The tests of the real program read each box from standard output, answered with its default
+    // button, instead of a window that waits for a person.
+    if (std::getenv("LORIMAK_REPORT_MESSAGE_BOXES")) {
+        std::printf("message box: %s\n", ansiToUtf8(text).c_str());
+        std::fflush(stdout);
+        return buttons == MB_YESNO ? IDYES : IDOK;
     }
     QWidget* parent = owner ? qt::implOf(owner)->top() : QApplication::activeWindow();
     QMessageBox box(parent);
