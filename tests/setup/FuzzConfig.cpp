@@ -1,5 +1,6 @@
 // Fuzz target: the configuration record from arbitrary program file bytes and arbitrary field
 // values, through loadSetupConfig and parseProgramList.
+#include "FuzzPromise.h"
 #include "setup/SetupConfig.h"
 
 #include <cstdint>
@@ -9,12 +10,7 @@
 
 namespace {
 
-void check(bool condition, const char* what) {
-    if (!condition) {
-        std::fprintf(stderr, "fuzz check failed: %s\n", what);
-        std::abort();
-    }
-}
+using fuzzpromise::check;
 
 void loadAndCheck(const setup::SetupRecord& record) {
     setup::loadSetupConfig(record);

@@ -2,6 +2,7 @@
 // crashes or hangs, never names a file outside the stored file's directory, that its output equals
 // the plain reference expansion and a decoding fed one byte at a time, and that a file with a valid
 // header is either expanded or reported as damaged.
+#include "FuzzPromise.h"
 #include "ReferenceDecoder.h"
 #include "setup/CompressedFile.h"
 #include "setup/FileCopy.h"
@@ -34,12 +35,7 @@ std::vector<std::uint8_t> contentOf(int descriptor) {
     return bytes;
 }
 
-void check(bool condition, const char* what) {
-    if (!condition) {
-        std::fprintf(stderr, "fuzz check failed: %s\n", what);
-        std::abort();
-    }
-}
+using fuzzpromise::check;
 
 } // namespace
 
@@ -55,8 +51,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::vector<std::uint8_t> file(data + skip, data + size);
     const std::string stored = name + "#";
 
-    int source = ::memfd_create("source", 0);
-    int target = ::memfd_create("target", 0);
+    // Closed however the input ends, also when a failed check throws.
+    struct Descriptor {
+        int fd;
+        ~Descriptor() {
+            if (fd >= 0) ::close(fd);
+        }
+    };
+    const Descriptor sourceFile{::memfd_create("source", 0)}, targetFile{::memfd_create("target", 0)};
+    const int source = sourceFile.fd, target = targetFile.fd;
     if (source < 0 || target < 0) return 0;
     if (!file.empty() && ::write(source, file.data(), file.size()) != ssize_t(file.size())) return 0;
     ::lseek(source, 0, SEEK_SET);
@@ -108,7 +111,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         check(!created, "nothing is created for a file that is copied as it is");
         check(::lseek(source, 0, SEEK_CUR) == 0, "the source is rewound for the plain copy");
     }
-    ::close(source);
-    ::close(target);
     return 0;
 }
