@@ -140,37 +140,56 @@ std::string defaultFieldText(const SetupFieldInfo& field) {
     return text + value;
 }
 
+std::optional<std::size_t> fieldStartingAt(std::span<const unsigned char> image, std::size_t offset) {
+    if (offset + 5 > image.size() || image[offset + 1] != FieldMarker[0] || image[offset + 2] != FieldMarker[1] ||
+        image[offset + 3] != FieldMarker[2])
+        return std::nullopt;
+    const std::size_t index = fieldIndex(static_cast<char>(image[offset + 4]));
+    if (index == SetupFields.size() || image[offset] != 4 + SetupFields[index].capacity ||
+        offset + 5 + SetupFields[index].capacity > image.size())
+        return std::nullopt;
+    return index;
+}
+
 LocateResult locateSetupFields(std::span<const unsigned char> image) {
-    LocateResult result;
+    // One pass over the image for the marker; each field start is the marker with its length byte
+    // before and its key after.
+    std::array<std::size_t, SetupFields.size()> found{};
     FieldLocations locations;
-    for (std::size_t i = 0; i < SetupFields.size(); ++i) {
-        const auto& field = SetupFields[i];
-        const unsigned char prefix[5] = {static_cast<unsigned char>(4 + field.capacity), FieldMarker[0], FieldMarker[1],
-                                         FieldMarker[2], static_cast<unsigned char>(field.key)};
-        std::size_t found = 0;
-        auto at = image.begin();
-        while (true) {
-            at = std::search(at, image.end(), std::begin(prefix), std::end(prefix));
-            if (at == image.end()) break;
-            auto offset = static_cast<std::size_t>(at - image.begin());
-            if (offset + 5 + field.capacity <= image.size()) {
-                if (++found > 1) {
-                    result.error = LocateError::Ambiguous;
-                    result.failedKey = field.key;
-                    return result;
-                }
-                locations.offsets[i] = offset;
+    const auto* begin = image.data();
+    const auto* end = begin + image.size();
+    for (const auto* at = begin; at < end;) {
+        at = static_cast<const unsigned char*>(std::memchr(at, FieldMarker[0], std::size_t(end - at)));
+        if (!at) break;
+        if (at > begin)
+            if (auto index = fieldStartingAt(image, std::size_t(at - begin) - 1)) {
+                ++found[*index];
+                locations.offsets[*index] = std::size_t(at - begin) - 1;
             }
-            ++at;
-        }
-        if (found == 0) {
-            result.error = LocateError::Missing;
-            result.failedKey = field.key;
-            return result;
-        }
+        ++at;
+    }
+    LocateResult result;
+    for (std::size_t i = 0; i < SetupFields.size(); ++i) {
+        if (found[i] == 1) continue;
+        result.error = found[i] == 0 ? LocateError::Missing : LocateError::Ambiguous;
+        result.failedKey = SetupFields[i].key;
+        return result;
     }
     result.locations = locations;
     return result;
+}
+
+bool keepsFieldLocations(std::span<const unsigned char> changed, const FieldLocations& locations,
+                         std::span<const std::pair<std::size_t, std::size_t>> changedRanges) {
+    for (std::size_t i = 0; i < SetupFields.size(); ++i)
+        if (fieldStartingAt(changed, locations.offsets[i]) != i) return false;
+    // A field start that was not there before overlaps a changed byte: its five bytes end after the
+    // range's first byte and begin before its end.
+    for (const auto& [from, to] : changedRanges)
+        for (std::size_t offset = from >= 4 ? from - 4 : 0; offset < to; ++offset)
+            if (auto index = fieldStartingAt(changed, offset); index && locations.offsets[*index] != offset)
+                return false;
+    return true;
 }
 
 SetupRecord readSetupRecord(std::span<const unsigned char> image, const FieldLocations& locations) {

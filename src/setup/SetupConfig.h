@@ -11,6 +11,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace setup {
@@ -62,6 +63,14 @@ struct LocateResult {
     char failedKey = 0;
 };
 LocateResult locateSetupFields(std::span<const unsigned char> image);
+// The field whose start (length byte, marker, key, with room for its value) lies at `offset`, as an
+// index into SetupFields.
+std::optional<std::size_t> fieldStartingAt(std::span<const unsigned char> image, std::size_t offset);
+// Whether `changed`, an image whose fields were at `locations` and in which only the bytes of
+// `changedRanges` ([from, to) offsets) were changed, still has each field exactly there and nowhere
+// else: what locateSetupFields would find, looked at only where something changed.
+bool keepsFieldLocations(std::span<const unsigned char> changed, const FieldLocations& locations,
+                         std::span<const std::pair<std::size_t, std::size_t>> changedRanges);
 SetupRecord readSetupRecord(std::span<const unsigned char> image, const FieldLocations& locations);
 
 // The record this program carries in its own program file.

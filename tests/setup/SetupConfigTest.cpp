@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <random>
+#include <utility>
 #include <vector>
 
 using namespace setup;
@@ -225,4 +227,72 @@ TEST(SetupConfig, FieldsAreFoundOnlyWhenEachOccursOnce) {
     std::vector<unsigned char> cut(image.begin(), image.end() - 3);
     EXPECT_EQ(locateSetupFields(cut).error, LocateError::Missing);
     EXPECT_EQ(locateSetupFields(cut).failedKey, 'D');
+}
+
+// Checking only around the changed bytes finds what a search of the whole image finds: random values,
+// made of field starts and their pieces, put into one or two random fields. A start may cross the
+// beginning of a value (the key '6' is the length byte of the fields of 50 characters) or its end (a
+// value that fills its field is followed by the rest of a start); in the second record field D lies
+// inside the value of field 7, so a value can also overwrite a start.
+TEST(SetupConfig, ChangedValuesKeepTheFieldsExactlyWhenAWholeSearchFindsThemUnmoved) {
+    std::mt19937 random(11);
+    const std::vector<unsigned char> alphabet = {5, 54, 104, 0xE1, 0xE2, 0xE3, '3', '6', '7', 'C', 'D', ' '};
+    const std::vector<unsigned char> startOf50 = {54, 0xE1, 0xE2, 0xE3, 'C'}; // of any field of 50 characters
+    auto startOf = [](const SetupFieldInfo& field) {
+        return std::vector<unsigned char>{static_cast<unsigned char>(4 + field.capacity), 0xE1, 0xE2, 0xE3,
+                                          static_cast<unsigned char>(field.key)};
+    };
+    for (bool nested : {false, true}) {
+        SCOPED_TRACE(nested ? "field D inside field 7" : "fields one after the other");
+        std::vector<unsigned char> image;
+        for (std::size_t i = 0; i < SetupFields.size(); ++i) {
+            const auto& field = SetupFields[i];
+            if (nested && field.key == 'D') break;
+            const auto start = startOf(field);
+            image.insert(image.end(), start.begin(), start.end());
+            std::string value = defaultFieldText(field).substr(4);
+            if (nested && field.key == '7') {
+                std::string inner = defaultFieldText(SetupFields.back()).substr(4);
+                value.replace(10, 5 + inner.size(), std::string(start.begin(), start.end() - 1) + 'D' + inner);
+                value[10] = char(4 + SetupFields.back().capacity);
+            }
+            image.insert(image.end(), value.begin(), value.end());
+            // The rest of a start after every field: 1 to 4 of its last bytes.
+            image.insert(image.end(), startOf50.begin() + 1 + std::ptrdiff_t(i % 4), startOf50.end());
+        }
+        const auto located = locateSetupFields(image);
+        ASSERT_TRUE(located.locations) << int(located.error) << located.failedKey;
+        const FieldLocations& locations = *located.locations;
+        int kept = 0, refused = 0;
+        for (int round = 0; round < 4000; ++round) {
+            auto changed = image;
+            std::vector<std::pair<std::size_t, std::size_t>> ranges;
+            for (int fields = 1 + int(random() % 2); fields > 0; --fields) {
+                const std::size_t i = random() % SetupFields.size();
+                const std::size_t capacity = SetupFields[i].capacity;
+                const std::size_t length = random() % 3 == 0 ? capacity : 1 + random() % capacity;
+                std::vector<unsigned char> value;
+                if (random() % 4 == 0) value.assign(startOf50.begin() + 1, startOf50.end());
+                while (value.size() < length) {
+                    if (random() % 16 == 0) value.insert(value.end(), startOf50.begin(), startOf50.end());
+                    else value.push_back(alphabet[random() % alphabet.size()]);
+                }
+                value.resize(length);
+                if (length == capacity && random() % 2 == 0) {
+                    const std::size_t piece = std::min<std::size_t>(length, 1 + random() % 4);
+                    std::copy(startOf50.begin(), startOf50.begin() + std::ptrdiff_t(piece),
+                              value.end() - std::ptrdiff_t(piece));
+                }
+                const std::size_t from = locations.offsets[i] + 5;
+                std::copy(value.begin(), value.end(), changed.begin() + std::ptrdiff_t(from));
+                ranges.emplace_back(from, from + length);
+            }
+            const auto whole = locateSetupFields(changed);
+            const bool unmoved = whole.locations && whole.locations->offsets == locations.offsets;
+            ASSERT_EQ(keepsFieldLocations(changed, locations, ranges), unmoved) << "round " << round;
+            ++(unmoved ? kept : refused);
+        }
+        EXPECT_GT(kept, 100);
+        EXPECT_GT(refused, 100);
+    }
 }

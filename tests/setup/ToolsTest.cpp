@@ -417,3 +417,54 @@ TEST_F(Tools, ConfiguratorShowsControlCharactersEscaped) {
     EXPECT_EQ(shown.output.find('\x1B'), std::string::npos);
     EXPECT_EQ(shown.output.find('\x07'), std::string::npos);
 }
+
+namespace {
+
+// Processor time (user and system) of the children that ended while `run` ran.
+template <typename Run> double childSeconds(Run run) {
+    auto total = [] {
+        rusage usage{};
+        ::getrusage(RUSAGE_CHILDREN, &usage);
+        return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+               double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+    };
+    const double before = total();
+    run();
+    return total() - before;
+}
+
+// Changing every field of a large program costs about a reading and a writing of the file, not a
+// search of the whole file for every field and every value.
+TEST(ConfiguratorOnALargeProgram, ChangesEveryFieldInAboutTheTimeOfShowingThem) {
+    TempDir temporary(TempDir::InMemory);
+    const std::string program = temporary.path() + "/setup";
+    const std::string out = temporary.path() + "/out";
+    fs::copy_file(SETUP_PROGRAM, program);
+    std::vector<std::uint32_t> noise(4u << 20);
+    std::mt19937 random(5);
+    std::generate(noise.begin(), noise.end(), std::ref(random));
+    std::ofstream(program, std::ios::binary | std::ios::app)
+        .write(reinterpret_cast<const char*>(noise.data()), std::streamsize(noise.size() * sizeof noise[0]));
+
+    const std::vector<std::string> assignments = {"1=2",      "2=f",         "3=Titel",  "4=Ende",    "5=Verzeichnis",
+                                                  "6=Gruppe", "7=a.exe",     "8=ZIEL",   "9=Disk &n", "A=&q &z",
+                                                  "B=LABEL",  "C=folge.exe", "D=vor.exe"};
+    std::vector<std::string> set = {SETUP_CONFIG_PROGRAM, "set", program, out};
+    set.insert(set.end(), assignments.begin(), assignments.end());
+    double showing = 1e9, changing = 1e9;
+    for (int round = 0; round < 2; ++round) {
+        showing = std::min(showing, childSeconds([&] {
+                               EXPECT_EQ(runProgram({SETUP_CONFIG_PROGRAM, "show", program}).status, 0);
+                           }));
+        changing = std::min(changing, childSeconds([&] { EXPECT_EQ(runProgram(set).status, 0); }));
+    }
+    EXPECT_LT(changing, 4 * showing) << "show " << showing << " s, set " << changing << " s";
+    const auto changed = bytesOf(out);
+    auto located = locateSetupFields(changed);
+    ASSERT_TRUE(located.locations);
+    loadSetupConfig(readSetupRecord(changed, *located.locations));
+    EXPECT_EQ(SetupTitle, "Titel");
+    EXPECT_EQ(PreRunProgram, "vor.exe");
+}
+
+} // namespace

@@ -3,14 +3,14 @@
 //   setup-config show FILE
 //   setup-config set FILE OUT KEY=VALUE...
 #include "platform/Ansi.h"
+#include "platform/ProgramFile.h"
 #include "platform/SafeRewrite.h"
 #include "setup/SetupConfig.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <string>
 #include <sys/stat.h>
@@ -51,10 +51,10 @@ void printUsage(std::FILE* out) {
 }
 
 bool readImage(const std::string& path, std::vector<unsigned char>& image) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    image.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return !in.bad();
+    auto bytes = platform::readFileBytes(path);
+    if (!bytes) return false;
+    image = std::move(*bytes);
+    return true;
 }
 
 // The record's fields in the file, or a message on stderr.
@@ -136,14 +136,19 @@ std::optional<std::string> storedValue(const setup::SetupFieldInfo& field, const
     return value;
 }
 
-std::vector<unsigned char> withValues(std::vector<unsigned char> image, const setup::FieldLocations& locations,
-                                      const std::map<char, std::string>& values) {
+// Puts the values into their fields of `image`; returns the byte ranges written.
+std::vector<std::pair<std::size_t, std::size_t>> putValues(std::vector<unsigned char>& image,
+                                                           const setup::FieldLocations& locations,
+                                                           const std::map<char, std::string>& values) {
+    std::vector<std::pair<std::size_t, std::size_t>> ranges;
     for (std::size_t i = 0; i < setup::SetupFields.size(); ++i) {
         auto value = values.find(setup::SetupFields[i].key);
         if (value == values.end()) continue;
-        std::copy(value->second.begin(), value->second.end(), image.begin() + std::ptrdiff_t(locations.offsets[i] + 5));
+        const std::size_t at = locations.offsets[i] + 5;
+        std::copy(value->second.begin(), value->second.end(), image.begin() + std::ptrdiff_t(at));
+        ranges.emplace_back(at, at + value->second.size());
     }
-    return image;
+    return ranges;
 }
 
 bool sameLocations(const std::vector<unsigned char>& image, const setup::FieldLocations& locations) {
@@ -198,15 +203,21 @@ int set(const std::string& path, const std::string& outPath, const std::vector<s
     // Each value alone, then all together: a value that holds the start of a field (its length
     // byte, the marker and a key) would give the record a second copy of that field, and the setup
     // program would not find its record and use its defaults.
+    // Only the bytes around a changed value can start a field or stop being one, so each check looks
+    // there alone and the image is scanned once however large it is.
     for (const auto& [key, value] : values) {
-        auto single = withValues(image, *locations, {{key, value}});
-        if (!sameLocations(single, *locations))
+        const auto at =
+            image.begin() + std::ptrdiff_t(locations->offsets[setup::findSetupField(key) - &setup::SetupFields[0]] + 5);
+        const std::vector<unsigned char> before(at, at + std::ptrdiff_t(value.size()));
+        const bool kept = setup::keepsFieldLocations(image, *locations, putValues(image, *locations, {{key, value}}));
+        std::copy(before.begin(), before.end(), at);
+        if (!kept)
             return usageError(std::string("the value of field ") + key +
                               " holds the start of a stored field (length byte, E1 E2 E3, key); "
                               "the setup program could not find its record");
     }
-    auto changed = withValues(image, *locations, values);
-    if (!sameLocations(changed, *locations))
+    auto& changed = image;
+    if (!setup::keepsFieldLocations(changed, *locations, putValues(changed, *locations, values)))
         return usageError("the values together hold the start of a stored field; "
                           "the setup program could not find its record");
 
