@@ -67,6 +67,9 @@ public:
     virtual void SetCaption(std::string_view ansiText) = 0;
     virtual std::string GetCaption() const = 0;
     virtual Rect GetClientRect() const = 0;
+    // The window's top left corner on the screen, in pixels.
+    virtual Point GetWindowPosition() const = 0;
+    virtual void SetWindowPosition(Point screen) = 0;
     virtual void InvalidateRect(bool erase = true) = 0; // also clears what was drawn outside a paint
     virtual void EndDialog(int code) = 0;               // dialogs only
     virtual void DestroyWindow() = 0;

@@ -108,6 +108,13 @@ void finish() {
     cleanUp();
 }
 
+// The dialog stands a little right of and below the middle of the screen, its size unchanged.
+void placeDialog(Window& dialog) {
+    const Size screen = ScreenSize();
+    const Rect client = dialog.GetClientRect();
+    dialog.SetWindowPosition({(screen.cx - client.width() + 50) / 2, (screen.cy - client.height() + 20) / 2});
+}
+
 intptr_t SETUPMSGPROC(Window& window, const Message& message) {
     switch (message.kind) {
     case MessageKind::Init:
@@ -116,6 +123,7 @@ intptr_t SETUPMSGPROC(Window& window, const Message& message) {
         window.LimitText(SetupControl::Directory, int(InstallDirCapacity));
         window.SetDlgItemText(SetupControl::Directory, InstallDir);
         window.ShowWindow(SetupControl::Progress, false);
+        placeDialog(window);
         return 1;
     case MessageKind::Command:
         if (message.id == SetupControl::Cancel) {

@@ -133,6 +133,16 @@ int WindowImpl::GetFocus() const {
     return -1;
 }
 
+Point WindowImpl::GetWindowPosition() const {
+    if (!top_) return {};
+    const QPoint at = top_->pos();
+    return {at.x(), at.y()};
+}
+
+void WindowImpl::SetWindowPosition(Point screen) {
+    if (top_) top_->move(screen.x, screen.y);
+}
+
 void WindowImpl::MoveWindow(int id, Rect pixels) {
     if (Control* c = control(id)) c->widget->setGeometry(toQRect(pixels));
 }

@@ -105,6 +105,8 @@ public:
     void CheckRadioButton(int firstId, int lastId, int checkId) override;
     void SetFocus(int id) override;
     int GetFocus() const override;
+    Point GetWindowPosition() const override;
+    void SetWindowPosition(Point screen) override;
     void MoveWindow(int id, Rect pixels) override;
     Rect GetControlRect(int id) const override;
     void SetControlFont(int id, const FontSpec& font) override;
