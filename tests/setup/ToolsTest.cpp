@@ -4,6 +4,7 @@
 #include "TempDir.h"
 #include "platform/Ansi.h"
 #include "setup/SetupConfig.h"
+#include "storage/SettingsFile.h"
 
 #include <gtest/gtest.h>
 
@@ -465,6 +466,85 @@ TEST(ConfiguratorOnALargeProgram, ChangesEveryFieldInAboutTheTimeOfShowingThem) 
     loadSetupConfig(readSetupRecord(changed, *located.locations));
     EXPECT_EQ(SetupTitle, "Titel");
     EXPECT_EQ(PreRunProgram, "vor.exe");
+}
+
+} // namespace
+
+namespace {
+
+struct stat statOf(const fs::path& path) {
+    struct stat info {};
+    ::stat(path.c_str(), &info);
+    return info;
+}
+
+void writeFile(const fs::path& path, const std::vector<unsigned char>& bytes) {
+    std::ofstream(path, std::ios::binary | std::ios::trunc)
+        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+}
+
+// The diary from a build installed into a program directory, then upgraded from a newer build: the
+// settings the user changed stay, the new program and help file come in, the diary's files are not
+// touched. Settings of another layout are not carried into the new program.
+TEST_F(Tools, InstallerUpgradesTheProgramAndKeepsSettingsAndTheDiary) {
+    const fs::path build = dir / "build", home = dir / "KOLIBANT";
+    fs::create_directories(build);
+    const auto firstBuild = bytesOf(SETTINGS_CARRIER_PROGRAM);
+    writeFile(build / "kolibant", firstBuild);
+    fs::permissions(build / "kolibant", fs::perms(0755));
+    writeFile(build / "KOLIBANT.HLP", {'a', 'l', 't'});
+    auto install = [&] { return runProgram({LORIMAK_INSTALL_PROGRAM, build.string(), home.string()}); };
+
+    auto first = install();
+    ASSERT_EQ(first.status, 0) << first.output;
+    EXPECT_EQ(bytesOf(home / "kolibant"), firstBuild);
+    EXPECT_EQ(statOf(home / "kolibant").st_mode & 0777, 0755u);
+    EXPECT_EQ(bytesOf(home / "KOLIBANT.HLP"), (std::vector<unsigned char>{'a', 'l', 't'}));
+
+    // The user changes a setting and writes the diary.
+    const std::vector<unsigned char> password = {'G', 'e', 'h', 'e', 'i', 'm', 0};
+    ASSERT_TRUE(settingsfile::writeBlockFields((home / "kolibant").string(), {{200, password}}));
+    const std::vector<unsigned char> keptBlock = [&] {
+        auto bytes = bytesOf(home / "kolibant");
+        auto at = std::ptrdiff_t(*settingsfile::findBlockPosition(bytes));
+        return std::vector<unsigned char>(bytes.begin() + at, bytes.begin() + at + std::ptrdiff_t(SettingsBlockSize));
+    }();
+    const std::vector<std::string> diaryFiles = {"DI1226.DI", "DI1226.PS", "A0000000.000"};
+    for (const auto& name : diaryFiles) writeFile(home / name, {'T', 'a', 'g', 0, 0xFC});
+    std::vector<struct stat> before;
+    for (const auto& name : diaryFiles) before.push_back(statOf(home / name));
+
+    // A newer build: the program file grows and the help text changes.
+    auto newBuild = firstBuild;
+    newBuild.insert(newBuild.end(), 4096, 0x5A);
+    writeFile(build / "kolibant", newBuild);
+    writeFile(build / "KOLIBANT.HLP", {'n', 'e', 'u'});
+    auto upgrade = install();
+    ASSERT_EQ(upgrade.status, 0) << upgrade.output;
+    const auto upgraded = bytesOf(home / "kolibant");
+    ASSERT_EQ(upgraded.size(), newBuild.size());
+    const auto at = *settingsfile::findBlockPosition(upgraded);
+    EXPECT_TRUE(std::equal(keptBlock.begin(), keptBlock.end(), upgraded.begin() + std::ptrdiff_t(at)))
+        << "the settings are kept";
+    auto withoutBlock = [&](std::vector<unsigned char> bytes) {
+        std::fill_n(bytes.begin() + std::ptrdiff_t(at), SettingsBlockSize, 0);
+        return bytes;
+    };
+    EXPECT_EQ(withoutBlock(upgraded), withoutBlock(newBuild)) << "the rest is the new program";
+    EXPECT_EQ(bytesOf(home / "KOLIBANT.HLP"), (std::vector<unsigned char>{'n', 'e', 'u'}));
+    for (std::size_t i = 0; i < diaryFiles.size(); ++i) {
+        const struct stat after = statOf(home / diaryFiles[i]);
+        EXPECT_EQ(after.st_ino, before[i].st_ino) << diaryFiles[i];
+        EXPECT_EQ(after.st_mtim.tv_nsec, before[i].st_mtim.tv_nsec) << diaryFiles[i];
+        EXPECT_EQ(bytesOf(home / diaryFiles[i]), (std::vector<unsigned char>{'T', 'a', 'g', 0, 0xFC}));
+    }
+
+    // Settings written by a program of another layout start again from the new program's defaults.
+    std::ofstream(home / "EINSTELL.VER", std::ios::binary | std::ios::trunc) << "Einstellungen-Version=7\r\n";
+    auto other = install();
+    EXPECT_EQ(other.status, 0) << other.output;
+    EXPECT_TRUE(contains(other.output, "another layout")) << other.output;
+    EXPECT_EQ(bytesOf(home / "kolibant"), newBuild);
 }
 
 } // namespace
