@@ -4,6 +4,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QImage>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
@@ -85,6 +86,38 @@ TEST_F(MainWindowLookTest, EveryPopupShowsItsLeadingSeparator) {
         QAction* first = menu->actions().first();
         EXPECT_TRUE(first->isSeparator());
         EXPECT_GT(menu->actionGeometry(first).height(), 0);
+    }
+}
+
+// The leading separator draws the same line as the others, with the popup's background between it
+// and the frame, so the user sees a line and not only a gap.
+TEST_F(MainWindowLookTest, ThePopupsLeadingSeparatorDrawsALineBelowTheFrame) {
+    QRgb line = 0;
+    bool lineKnown = false;
+    for (QMenu* menu : popups()) {
+        SCOPED_TRACE(menu->title().toStdString());
+        menu->popup(QPoint(0, 0));
+        ProcessEvents();
+        const QImage image = menu->grab().toImage();
+        menu->hide();
+        const auto actions = menu->actions();
+        ASSERT_GE(actions.size(), 2);
+        // Left of the item texts, where the separators' lines run too.
+        const int x = 8;
+        auto centre = [&](QAction* action) { return menu->actionGeometry(action).center().y(); };
+        const QRgb background = image.pixel(x, centre(actions[1]));
+        if (!lineKnown)
+            for (int i = 1; i < actions.size(); ++i)
+                if (actions[i]->isSeparator()) {
+                    line = image.pixel(x, centre(actions[i]));
+                    lineKnown = true;
+                    break;
+                }
+        ASSERT_TRUE(lineKnown) << "the first popup has a separator after its first item";
+        EXPECT_NE(line, background);
+        const int leading = centre(actions[0]);
+        EXPECT_EQ(image.pixel(x, leading), line) << "row " << leading;
+        EXPECT_EQ(image.pixel(x, leading - 1), background) << "row " << leading - 1;
     }
 }
 

@@ -34,6 +34,8 @@ void WindowImpl::buildMain(const MainWindowSpec& spec) {
             QMenu* qmenu = main->menuBar()->addMenu(QString::fromUtf8(popup.text.data(), int(popup.text.size())));
             // Every separator of the table is shown, a popup's leading one too.
             qmenu->setSeparatorsCollapsible(false);
+            // A separator at the very top would draw its line into the popup's frame: it gets room below it.
+            if (!popup.items.empty() && popup.items.front().id == 0) qmenu->setContentsMargins(0, 3, 0, 0);
             for (const auto& item : popup.items) {
                 if (item.id == 0) {
                     qmenu->addSeparator();
