@@ -43,6 +43,8 @@ using namespace platform;
 
 namespace {
 
+constexpr const char* AddressFileLeaf = "A0000000.000";
+
 struct PictureButton {
     int id;
     const char* bitmap;
@@ -93,7 +95,7 @@ void onCreate(Window& window) {
     ProgramDirectory = programDirectory();
     if (chdir(ProgramDirectory.c_str()) != 0) std::perror("kolibant: program directory");
     HelpFilePath = ProgramDirectory + "/KOLIBANT.HLP";
-    AddressFileName = "A0000000.000";
+    AddressFileName = AddressFileLeaf;
     ColourScreen = ScreenSize().cy != 348;
     CreateSharedObjects();
     for (int command : DisplayOptionCommands)
@@ -437,13 +439,15 @@ intptr_t ABOUTMSGPROC(Window& dialog, const Message& message) {
 
 namespace {
 
-// A rewrite of the program file or a month file that was killed leaves its temporary file behind.
+// A rewrite of the program file, a month file, the address file or the merge file that was killed
+// leaves its temporary file behind.
 // Only this copy can be rewriting in the directory while it holds the lock.
 void removeLeftoversOfKilledRewrites() {
     const std::string programFile = programFilePath();
     const std::string programName = programFile.substr(programFile.rfind('/') + 1);
     removeRewriteLeftovers(programDirectory(), [&](std::string_view name) {
-        return name == programName || ParseMonthFileName(name, "DI") || ParseMonthFileName(name, "PS");
+        return name == programName || ParseMonthFileName(name, "DI") || ParseMonthFileName(name, "PS") ||
+               name == AddressFileLeaf || name == MergeFileName;
     });
 }
 

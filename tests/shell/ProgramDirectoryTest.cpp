@@ -90,7 +90,8 @@ TEST(ProgramDirectory, ASecondRealCopySaysTheDiaryIsOpenAndEndsWhileTheFirstRuns
     const std::string program = directory.path() + "/kolibant";
     fs::copy_file(LORIMAK_PROGRAM_FILE, program);
     // Leftovers of rewrites killed in an earlier run, and files of the same look that are not ours.
-    const std::vector<std::string> leftovers = {"kolibant.neu-Ab12Cd", "DI1226.DI.neu-x9Y8z7", "DI0127.PS.neu-000000"};
+    const std::vector<std::string> leftovers = {"kolibant.neu-Ab12Cd", "DI1226.DI.neu-x9Y8z7", "DI0127.PS.neu-000000",
+                                                "A0000000.000.neu-q1W2e3"};
     const std::vector<std::string> others = {"DI1226.DI", "NOTIZ.TXT.neu-abcdef", "kolibant.neu-abc", "kolibant.neu"};
     for (const auto& name : leftovers) directory.write(name);
     for (const auto& name : others) directory.write(name);
