@@ -85,7 +85,8 @@ void printListHeader(const ListReportSpec& spec, bool firstPage) {
     PrinterDC->SetTextAlign(platform::TA_RIGHT);
     int ruleY = int(PrintY + LineHeight * 1.5);
     PrintRule(-UnitX / 8, ruleY, 7 * DpiX + UnitX / 8, ruleY);
-    for (const ListColumn& column : spec.columns) PrintText(column.rightEdge, PrintY, column.title, TextSubheading, true);
+    for (const ListColumn& column : spec.columns)
+        PrintText(column.rightEdge, PrintY, column.title, TextSubheading, true);
     PrintY = int16_t(PrintY + 2 * LineHeight);
 }
 

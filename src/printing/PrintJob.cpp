@@ -115,7 +115,9 @@ intptr_t DRUCKENMSGPROC(platform::Window& dialog, const platform::Message& messa
     }
 }
 
-bool isCategoryChart(int16_t kind) { return kind >= PrintKind::PointsMonthBeruf && kind <= PrintKind::PointsMonthGesundheit; }
+bool isCategoryChart(int16_t kind) {
+    return kind >= PrintKind::PointsMonthBeruf && kind <= PrintKind::PointsMonthGesundheit;
+}
 
 // One page per day of CurrentDay's month that the renderer finds something for; "&Abbrechen" aborts
 // the document before the next day.
@@ -222,8 +224,7 @@ void printByKind(int16_t kind, platform::Window* owner) {
     case PrintKind::PointsEntry:
         if (render(kind == PrintKind::DiaryEntry ? Renderer::DiaryEntry : Renderer::PointsEntry, owner) == -1)
             ShowInfoBox(owner, LoadText(kind == PrintKind::DiaryEntry ? 303 : 323));
-        else
-            platform::Escape(dc, platform::NEWFRAME);
+        else platform::Escape(dc, platform::NEWFRAME);
         return;
     case PrintKind::DiaryMonthChart:
     case PrintKind::PointsMonthTotal:

@@ -30,6 +30,7 @@
 #include "points/PointsDialog.h"
 #include "points/PointsMonthFiles.h"
 #include "printing/PrintJob.h"
+#include "printing/Reports.h"
 #include "resources/Commands.h"
 #include "resources/DiaryResources.h"
 #include "resources/controls/AboutControls.h"
@@ -376,6 +377,7 @@ void dispatchCommand(int command) {
 
 void RegisterDialogProcedures() {
     for (const auto& entry : DialogProcedures) SetDialogProcedure(entry.name, entry.proc);
+    RegisterReportRenderers();
 }
 
 std::string_view BackgroundBitmapName(int index) { return BackgroundBitmaps[index >= 0 && index < 12 ? index : 1]; }

@@ -100,7 +100,8 @@ public:
         printer_->setDocName(qt::toQString(title));
         inDocument_ = true;
         pageEnded_ = false;
-        if (recordingDocuments) printedDocuments().push_back({std::string(title), file_.toStdString(), {}, false, false});
+        if (recordingDocuments)
+            printedDocuments().push_back({std::string(title), file_.toStdString(), {}, false, false});
         return 1;
     }
 
@@ -108,7 +109,7 @@ public:
         if (!inDocument_) return SP_ERROR;
         if (!beginPage()) return SP_ERROR;
         pageEnded_ = true;
-        return callAbortProc();
+        return 1;
     }
 
     int abortDoc() override {
@@ -136,8 +137,6 @@ public:
 
     std::vector<FontFace> fonts() override { return EnumerateFonts(); }
 
-    Dc* owner = nullptr;
-
 private:
     // Starts the document's first page, or the next one after a NEWFRAME, when something is put on it.
     bool beginPage() {
@@ -154,10 +153,6 @@ private:
     }
     void addRecordedPage() {
         if (recordingDocuments && !printedDocuments().empty()) printedDocuments().back().pages.emplace_back();
-    }
-    int callAbortProc() {
-        if (abortProc && owner) return abortProc(*owner, 0) ? 1 : SP_ERROR;
-        return 1;
     }
     void finish() {
         inDocument_ = false;
@@ -181,7 +176,7 @@ private:
     bool pageEnded_ = false;
 };
 
-QtPrinterSurface* printerOf(Dc& dc) { return dynamic_cast<QtPrinterSurface*>(dc.surface()); }
+PrinterSurface* printerOf(Dc& dc) { return dynamic_cast<PrinterSurface*>(dc.surface()); }
 
 } // namespace
 
@@ -207,10 +202,8 @@ std::unique_ptr<Dc> CreateDC(std::string_view driver, std::string_view device, s
         return nullptr;
     }
     auto surface = std::make_unique<QtPrinterSurface>(std::move(printer), pdfDirectory);
-    QtPrinterSurface* raw = surface.get();
-    int resolution = raw->deviceCaps(LOGPIXELSY);
+    int resolution = surface->deviceCaps(LOGPIXELSY);
     auto dc = std::make_unique<Dc>(std::move(surface));
-    raw->owner = dc.get();
     // The printer's own font: 12 points of a fixed-pitch face, as printers offer it.
     dc->SelectFont(FontSpec{"Courier", resolution / 6, 0, 400, false, false});
     return dc;
@@ -227,8 +220,12 @@ int Escape(Dc& dc, int escape, std::string_view title) {
     switch (escape) {
     case STARTDOC:
         return printer->startDoc(title);
-    case NEWFRAME:
-        return printer->newFrame();
+    case NEWFRAME: {
+        int result = printer->newFrame();
+        // The printer lets the program go on working while it takes the page.
+        if (result > 0 && printer->abortProc && printer->abortProc(dc, 0) == 0) return SP_ERROR;
+        return result;
+    }
     case ABORTDOC:
         return printer->abortDoc();
     case ENDDOC:

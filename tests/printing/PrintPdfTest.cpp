@@ -1,0 +1,292 @@
+// Print jobs from start to end on the PDF printer; the files are read back with poppler.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "DiaryTestSupport.h"
+#include "DiaryText.h"
+#include "TempDir.h"
+#include "core/ProgramState.h"
+#include "diary/DiaryMonthFiles.h"
+#include "platform/Ansi.h"
+#include "platform/Printer.h"
+#include "points/PointsMonthFiles.h"
+#include "printing/PrintJob.h"
+#include "printing/Reports.h"
+#include "resources/controls/PrintProgressControls.h"
+#include "storage/Calendar.h"
+
+namespace fs = std::filesystem;
+using platform::ansi;
+using platform::Primitive;
+using platform::testing::ShownMessageBoxes;
+
+namespace {
+
+// The output of a command line without a shell's help: the arguments are the test's own.
+std::string commandOutput(const std::string& command) {
+    std::string output;
+    if (FILE* pipe = ::popen(command.c_str(), "r")) {
+        std::array<char, 4096> buffer;
+        size_t n;
+        while ((n = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0) output.append(buffer.data(), n);
+        ::pclose(pipe);
+    }
+    return output;
+}
+
+bool havePoppler() { return std::system("command -v pdftotext >/dev/null 2>&1 && command -v pdfinfo >/dev/null") == 0; }
+
+int pageCount(const std::string& pdf) {
+    std::istringstream info(commandOutput("pdfinfo '" + pdf + "'"));
+    for (std::string line; std::getline(info, line);)
+        if (line.rfind("Pages:", 0) == 0) return std::stoi(line.substr(6));
+    return -1;
+}
+
+std::string pdfText(const std::string& pdf, int page) {
+    return commandOutput("pdftotext -layout -f " + std::to_string(page) + " -l " + std::to_string(page) + " '" + pdf +
+                         "' -");
+}
+
+// Renders each page as a PNG next to the tests' screenshots, to be looked at.
+void renderPages(const std::string& pdf, const std::string& name) {
+    fs::create_directories(LORIMAK_SHOT_DIR);
+    std::system(
+        ("pdftoppm -r 60 -png '" + pdf + "' '" LORIMAK_SHOT_DIR "/print-" + name + "' >/dev/null 2>&1").c_str());
+}
+
+class PdfPrinting : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ResetDiaryState();
+        SetPrintJobsOnlyLogged(false);
+        dir_.enter();
+        fs::create_directories(out());
+        fs::create_directories(dir_.path() + "/win");
+        ::setenv("LORIMAK_WINDOWS_DIR", (dir_.path() + "/win").c_str(), 1);
+        useDevice("PDF-Datei,PDF," + out());
+        platform::RecordPrintedDocuments(true);
+        platform::ForgetPrintedDocuments();
+    }
+    void TearDown() override {
+        platform::RecordPrintedDocuments(false);
+        platform::ForgetPrintedDocuments();
+        ::unsetenv("LORIMAK_WINDOWS_DIR");
+        SetRenderer(Renderer::DiaryEntry, PrintDiaryEntry);
+    }
+    void useDevice(const std::string& entry) {
+        std::ofstream(dir_.path() + "/win/WIN.INI") << "[windows]\ndevice=" << entry << "\n";
+    }
+    std::string out() const { return dir_.path() + "/out"; }
+    std::vector<std::string> files() const {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(out())) names.push_back(entry.path().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+    void putDiaryEntry(int day, const std::string& text) {
+        CurrentDay.day = int16_t(day);
+        BuildMonthFileNames();
+        ASSERT_EQ(saveDiaryEntry(PutDiaryText(text)), 0);
+    }
+    void print(int16_t kind) {
+        CurrentPrintKind = kind;
+        RunPrintJob(&DiaryMainWindow());
+    }
+    const platform::PrintedDocument& onlyDocument() {
+        EXPECT_EQ(platform::PrintedDocuments().size(), 1u);
+        return platform::PrintedDocuments().back();
+    }
+
+    TempDir dir_;
+};
+
+std::vector<std::string> texts(const std::vector<Primitive>& page) {
+    std::vector<std::string> result;
+    for (const auto& p : page)
+        if (p.kind == Primitive::Kind::Text) result.push_back(p.text);
+    return result;
+}
+
+TEST_F(PdfPrinting, MonthOfDiaryEntriesPrintsOnePagePerEntryAndComesBackToTheDay) {
+    if (!havePoppler()) GTEST_SKIP() << "poppler-utils are not installed (scripts/install-deps)";
+    putDiaryEntry(17, "Der siebzehnte Tag.\r\nZweite Zeile");
+    putDiaryEntry(3, "Der dritte Tag.");
+    CurrentDay.day = 16;
+    print(PrintKind::DiaryMonthEntries);
+    EXPECT_EQ(CurrentDay.day, 16);
+    auto pdfs = files();
+    ASSERT_EQ(pdfs.size(), 1u);
+    EXPECT_NE(pdfs[0].find("/Tagebuch-Eintrag "), std::string::npos) << pdfs[0];
+    ASSERT_EQ(pageCount(pdfs[0]), 2);
+    std::string first = pdfText(pdfs[0], 1), second = pdfText(pdfs[0], 2);
+    EXPECT_NE(first.find("Tagebucheintrag am 03.12.26, Donnerstag"), std::string::npos) << first;
+    EXPECT_NE(first.find("Der dritte Tag."), std::string::npos) << first;
+    EXPECT_NE(second.find("Tagebucheintrag am 17.12.26, Donnerstag"), std::string::npos) << second;
+    EXPECT_NE(second.find("Zweite Zeile"), std::string::npos) << second;
+    EXPECT_TRUE(ShownMessageBoxes().empty());
+    renderPages(pdfs[0], "diary-month");
+}
+
+TEST_F(PdfPrinting, CancellingAMonthOfEntriesAbortsTheDocumentBeforeTheNextDay) {
+    putDiaryEntry(3, "Der dritte Tag.");
+    putDiaryEntry(17, "Der siebzehnte Tag.");
+    CurrentDay.day = 16;
+    // "&Abbrechen" is pressed while day 10 is printed.
+    SetRenderer(Renderer::DiaryEntry, [](platform::Window* owner) {
+        if (CurrentDay.day == 10) PrintProgressWindow()->ClickButton(PrintProgressControl::CancelButton);
+        return PrintDiaryEntry(owner);
+    });
+    print(PrintKind::DiaryMonthEntries);
+    const auto& document = onlyDocument();
+    EXPECT_TRUE(document.aborted);
+    EXPECT_EQ(document.pages.size(), 1u) << "only day 3 was printed";
+    EXPECT_TRUE(files().empty()) << "an aborted document leaves no file";
+    EXPECT_EQ(CurrentDay.day, 16);
+}
+
+TEST_F(PdfPrinting, LongDiaryEntryRunsOnPagesOfFortyFiveLines) {
+    std::string text;
+    for (int i = 1; i <= 100; ++i) text += "Zeile " + std::to_string(i) + "\r\n";
+    putDiaryEntry(5, text);
+    print(PrintKind::DiaryEntry);
+    const auto& document = onlyDocument();
+    ASSERT_EQ(document.pages.size(), 3u);
+    std::vector<size_t> lines;
+    for (const auto& page : document.pages) {
+        auto t = texts(page);
+        lines.push_back(
+            std::count_if(t.begin(), t.end(), [](const std::string& s) { return s.rfind("Zeile", 0) == 0; }));
+    }
+    EXPECT_EQ(lines, (std::vector<size_t>{45, 45, 10}));
+    // The lines are the printer's own line height apart, inside the margins.
+    const auto& first = document.pages[0];
+    auto line1 = std::find_if(first.begin(), first.end(), [](const Primitive& p) { return p.text == "Zeile 1"; });
+    auto line2 = std::find_if(first.begin(), first.end(), [](const Primitive& p) { return p.text == "Zeile 2"; });
+    ASSERT_TRUE(line1 != first.end() && line2 != first.end());
+    EXPECT_EQ(line1->rect.left, 117) << "the left margin";
+    EXPECT_EQ(line1->rect.top, int(117 * 2.5) + 117);
+    EXPECT_EQ(line2->rect.top - line1->rect.top, LineHeight);
+}
+
+TEST_F(PdfPrinting, EntryOfExactlyOnePageLeavesNoEmptyPage) {
+    std::string text;
+    for (int i = 1; i <= 45; ++i) text += "Zeile " + std::to_string(i) + "\r\n";
+    putDiaryEntry(5, text);
+    print(PrintKind::DiaryEntry);
+    EXPECT_EQ(onlyDocument().pages.size(), 1u);
+}
+
+TEST_F(PdfPrinting, DayWithoutEntryIsReportedAndLeavesNoFile) {
+    struct Case {
+        int16_t kind;
+        const char* message;
+    };
+    for (Case c : {Case{PrintKind::DiaryEntry, "Es sind keine Tagebucheinträge vorhanden!"},
+                   Case{PrintKind::PointsEntry, "Es sind keine Punkteskalaeinträge vorhanden!"}}) {
+        platform::testing::Reset();
+        print(c.kind);
+        ASSERT_EQ(ShownMessageBoxes().size(), 1u) << c.kind;
+        EXPECT_EQ(ShownMessageBoxes()[0].text, ansi(c.message));
+        EXPECT_EQ(ShownMessageBoxes()[0].caption, InfoCaption);
+        EXPECT_TRUE(files().empty());
+    }
+}
+
+TEST_F(PdfPrinting, PointsEntryShowsBarsAndStatistics) {
+    if (!havePoppler()) GTEST_SKIP() << "poppler-utils are not installed (scripts/install-deps)";
+    CurrentDay.day = 5;
+    BuildMonthFileNames();
+    const int8_t scores[CategoryCount] = {3, 7, 7, 1, 1, 3, 7, 3, 1, 7};
+    ASSERT_EQ(savePointsEntry(scores), 0);
+    print(PrintKind::PointsEntry);
+    const auto& document = onlyDocument();
+    ASSERT_EQ(document.pages.size(), 1u);
+    auto t = texts(document.pages[0]);
+    auto after = [&](const std::string& label) {
+        auto it = std::find(t.begin(), t.end(), label);
+        return it == t.end() || it + 1 == t.end() ? std::string("-") : *(it + 1);
+    };
+    EXPECT_EQ(after("Maximum"), "7");
+    EXPECT_EQ(after("Minimum"), "1");
+    EXPECT_EQ(after("Gesamt"), "40");
+    EXPECT_EQ(after("Mittel"), "4.00");
+    EXPECT_EQ(after("Liebe"), "1");
+    // Bars are one point wide per score, flat, from three inches.
+    std::vector<int> barWidths;
+    for (const auto& p : document.pages[0])
+        if (p.kind == Primitive::Kind::Rectangle) barWidths.push_back(p.rect.width());
+    const int point = int(4.5 * 300 / 9);
+    EXPECT_EQ(barWidths, (std::vector<int>{3 * point, 7 * point, 7 * point, point, point, 3 * point, 7 * point,
+                                           3 * point, point, 7 * point}));
+    auto pdfs = files();
+    ASSERT_EQ(pdfs.size(), 1u);
+    std::string page = pdfText(pdfs[0], 1);
+    EXPECT_NE(page.find("Punkteskalaeintrag am 05.12.26, Samstag"), std::string::npos) << page;
+    EXPECT_NE(page.find("Gesundheit"), std::string::npos) << page;
+    renderPages(pdfs[0], "points-entry");
+}
+
+TEST_F(PdfPrinting, DailyHoroscopeAlwaysPrints) {
+    print(PrintKind::DailyHoroscope);
+    const auto& document = onlyDocument();
+    EXPECT_EQ(document.title, "Horoskop");
+    ASSERT_EQ(document.pages.size(), 1u);
+    auto t = texts(document.pages[0]);
+    EXPECT_NE(std::find(t.begin(), t.end(), "Tageshoroskop   -  am 16.12.26, Mittwoch"), t.end());
+    EXPECT_TRUE(ShownMessageBoxes().empty());
+    if (havePoppler()) renderPages(files().at(0), "horoscope");
+}
+
+TEST_F(PdfPrinting, ProgressDialogNamesTheJobAndThePrinter) {
+    useDevice("Laser,PDF," + out());
+    static std::string progress, printer;
+    SetRenderer(Renderer::DiaryEntry, [](platform::Window*) {
+        progress = PrintProgressWindow()->GetDlgItemText(PrintProgressControl::ProgressText);
+        printer = PrintProgressWindow()->GetDlgItemText(PrintProgressControl::PrinterText);
+        return 0;
+    });
+    print(PrintKind::DiaryEntry);
+    EXPECT_EQ(progress, "Tagebucheintrag ausdrucken...");
+    EXPECT_EQ(printer, "Laser auf " + out());
+    EXPECT_EQ(PrintProgressWindow(), nullptr) << "the dialog goes with the job";
+}
+
+TEST_F(PdfPrinting, NoPrinterIsReportedAndNothingIsPrinted) {
+    for (std::string entry :
+         {"Laser,PDF," + dir_.path() + "/missing", std::string("Laser,LPT,LPT1:"), std::string("Laser")}) {
+        platform::testing::Reset();
+        useDevice(entry);
+        print(PrintKind::DailyHoroscope);
+        ASSERT_EQ(ShownMessageBoxes().size(), 1u) << entry;
+        EXPECT_EQ(ShownMessageBoxes()[0].text, ansi("Es ist kein Drucker installiert!"));
+        EXPECT_EQ(ShownMessageBoxes()[0].caption, NoticeCaption);
+    }
+    EXPECT_TRUE(platform::PrintedDocuments().empty());
+}
+
+TEST_F(PdfPrinting, DocumentsOfTheSameSecondGetFilesOfTheirOwn) {
+    print(PrintKind::DailyHoroscope);
+    print(PrintKind::DailyHoroscope);
+    print(PrintKind::DailyHoroscope);
+    auto pdfs = files();
+    ASSERT_EQ(pdfs.size(), 3u);
+    for (const auto& pdf : pdfs) EXPECT_GT(fs::file_size(pdf), 1000u) << pdf;
+}
+
+TEST_F(PdfPrinting, KindsThatPrintNothingEndTheDocumentAtOnce) {
+    for (int16_t kind : {int16_t(PrintKind::AddressPrintSelection), int16_t(PrintKind::ChooseDay)}) {
+        print(kind);
+        EXPECT_TRUE(platform::PrintedDocuments().back().ended) << kind;
+        EXPECT_TRUE(platform::PrintedDocuments().back().pages.empty()) << kind;
+    }
+    EXPECT_EQ(platform::PrintedDocuments().back().title, "Adressen") << "the title the buffer held";
+    EXPECT_TRUE(files().empty());
+}
+
+} // namespace
