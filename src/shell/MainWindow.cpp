@@ -30,6 +30,7 @@
 #include "points/PointsDialog.h"
 #include "points/PointsMonthFiles.h"
 #include "printing/PrintJob.h"
+#include "printing/PrintLayout.h"
 #include "printing/Reports.h"
 #include "resources/Commands.h"
 #include "resources/DiaryResources.h"
@@ -82,6 +83,7 @@ constexpr NamedProcedure DialogProcedures[] = {
     {"ARCHIV", ARCHIVMSGPROC},     {"LAUFWERK", LAUFWERKMSGPROC}, {"GRLAYOUT", GraphLayoutProc},
     {"TBMONJ", TBMONJMSGPROC},     {"ADRESS", ADRESSMSGPROC},     {"ADRUEB", ADRUEBMSGPROC},
     {"PERSDAT", PERSDATMSGPROC},   {"DRUADAR", DRUADARMSGPROC},   {"SERBRIEF", SERBRIEFMSGPROC},
+    {"DRUMENU", DRUMENUMSGPROC},
 };
 
 // Window creation: buttons, copy buffer, paths, screen scheme, shared objects, check marks.

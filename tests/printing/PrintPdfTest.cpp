@@ -9,7 +9,7 @@
 
 #include "DiaryTestSupport.h"
 #include "DiaryText.h"
-#include "TempDir.h"
+#include "PdfPrinterSetup.h"
 #include "core/ProgramState.h"
 #include "diary/DiaryMonthFiles.h"
 #include "platform/Ansi.h"
@@ -65,24 +65,16 @@ protected:
     void SetUp() override {
         ResetDiaryState();
         SetPrintJobsOnlyLogged(false);
-        dir_.enter();
-        fs::create_directories(out());
-        fs::create_directories(dir_.path() + "/win");
-        ::setenv("LORIMAK_WINDOWS_DIR", (dir_.path() + "/win").c_str(), 1);
-        useDevice("PDF-Datei,PDF," + out());
         platform::RecordPrintedDocuments(true);
         platform::ForgetPrintedDocuments();
     }
     void TearDown() override {
         platform::RecordPrintedDocuments(false);
         platform::ForgetPrintedDocuments();
-        ::unsetenv("LORIMAK_WINDOWS_DIR");
         SetRenderer(Renderer::DiaryEntry, PrintDiaryEntry);
     }
-    void useDevice(const std::string& entry) {
-        std::ofstream(dir_.path() + "/win/WIN.INI") << "[windows]\ndevice=" << entry << "\n";
-    }
-    std::string out() const { return dir_.path() + "/out"; }
+    void useDevice(const std::string& entry) { printer_.useDevice(entry); }
+    std::string out() const { return printer_.out(); }
     std::vector<std::string> files() const {
         std::vector<std::string> names;
         for (const auto& entry : fs::directory_iterator(out())) names.push_back(entry.path().string());
@@ -103,7 +95,7 @@ protected:
         return platform::PrintedDocuments().back();
     }
 
-    TempDir dir_;
+    PdfPrinterSetup printer_;
 };
 
 std::vector<std::string> texts(const std::vector<Primitive>& page) {
@@ -259,7 +251,7 @@ TEST_F(PdfPrinting, ProgressDialogNamesTheJobAndThePrinter) {
 
 TEST_F(PdfPrinting, NoPrinterIsReportedAndNothingIsPrinted) {
     for (std::string entry :
-         {"Laser,PDF," + dir_.path() + "/missing", std::string("Laser,LPT,LPT1:"), std::string("Laser")}) {
+         {"Laser,PDF," + printer_.path() + "/missing", std::string("Laser,LPT,LPT1:"), std::string("Laser")}) {
         platform::testing::Reset();
         useDevice(entry);
         print(PrintKind::DailyHoroscope);
