@@ -54,8 +54,8 @@ std::vector<ControlTemplate> printLayoutControls() {
     const int descriptions[] = {NormalDescription, HeadingDescription, SubheadingDescription, CoordinatesDescription,
                                 LabelsDescription};
     for (int row = 0; row < 5; ++row) {
-        controls.push_back({kindLabels[row], K::Static, kindTexts[row], 158, 26 + 18 * row, 62, 12, NoPrefix});
-        controls.push_back({descriptions[row], K::Static, "", 222, 26 + 18 * row, 82, 12, NoPrefix});
+        controls.push_back({kindLabels[row], K::Static, kindTexts[row], 156, 26 + 18 * row, 58, 12, NoPrefix});
+        controls.push_back({descriptions[row], K::Static, "", 216, 26 + 18 * row, 90, 12, NoPrefix});
     }
     return controls;
 }
