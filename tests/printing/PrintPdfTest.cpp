@@ -10,6 +10,7 @@
 #include "DiaryTestSupport.h"
 #include "DiaryText.h"
 #include "PdfPrinterSetup.h"
+#include "charts/ChartDrawing.h"
 #include "core/ProgramState.h"
 #include "diary/DiaryMonthFiles.h"
 #include "platform/Ansi.h"
@@ -279,6 +280,97 @@ TEST_F(PdfPrinting, KindsThatPrintNothingEndTheDocumentAtOnce) {
     }
     EXPECT_EQ(platform::PrintedDocuments().back().title, "Adressen") << "the title the buffer held";
     EXPECT_TRUE(files().empty());
+}
+
+} // namespace
+
+namespace {
+
+struct ChartCase {
+    const char* name;
+    int16_t kind;
+    int16_t scaleMax;
+    int16_t value;
+    int barHeight; // device pixels at 300 dpi; the plot is 6.5 inches (1950 pixels) high
+};
+
+class ChartReports : public PdfPrinting, public ::testing::WithParamInterface<ChartCase> {
+protected:
+    void SetUp() override {
+        PdfPrinting::SetUp();
+        ResetChartState();
+        ChartReportTitle = "Punkteskala - Monatsgrafik";
+        ChartReportSubtitle = "Dezember 2026";
+    }
+    void TearDown() override {
+        ResetChartState();
+        PdfPrinting::TearDown();
+    }
+};
+
+TEST_P(ChartReports, MonthlyBarsReachTheirShareOfThePlot) {
+    const ChartCase& c = GetParam();
+    ScaleMax = c.scaleMax;
+    ChartDayCount = 31;
+    MonthSeries[5] = c.value;
+    print(c.kind);
+    const auto& document = onlyDocument();
+    ASSERT_EQ(document.pages.size(), 1u);
+    std::vector<platform::Rect> bars;
+    for (const auto& p : document.pages[0])
+        if (p.kind == Primitive::Kind::Rectangle) bars.push_back(p.rect);
+    ASSERT_EQ(bars.size(), 1u);
+    const int column = 7 * 300 / 31;
+    EXPECT_EQ(bars[0], (platform::Rect{300 + 4 * column, 2400, 300 + 5 * column, 2400 - c.barHeight}));
+    auto t = texts(document.pages[0]);
+    EXPECT_NE(std::find(t.begin(), t.end(), "Dezember 2026"), t.end());
+    EXPECT_NE(std::find(t.begin(), t.end(), "31"), t.end()) << "the day labels";
+    if (havePoppler()) renderPages(files().at(0), std::string("chart-") + c.name);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, ChartReports,
+                         ::testing::Values(ChartCase{"CategoryNine", PrintKind::PointsMonthLiebe, 9, 9, 1755},
+                                           ChartCase{"TotalNinety", PrintKind::PointsMonthTotal, 90, 90, 1950},
+                                           ChartCase{"TotalHalf", PrintKind::PointsMonthTotal, 90, 45, 975},
+                                           ChartCase{"DiaryCharacters", PrintKind::DiaryMonthChart, 100, 54, 975}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ChartReports, CategoryScaleReadsOneToTen) {
+    ScaleMax = 9;
+    ChartDayCount = 30;
+    print(PrintKind::PointsMonthBeruf);
+    auto t = texts(onlyDocument().pages.at(0));
+    for (int j = 1; j <= 10; ++j) EXPECT_NE(std::find(t.begin(), t.end(), std::to_string(j)), t.end()) << j;
+    EXPECT_EQ(std::find(t.begin(), t.end(), "31"), t.end()) << "a month of 30 days";
+}
+
+TEST_F(ChartReports, YearlyOverviewPrintsItsTableOrItsChart) {
+    ScaleMax = 90;
+    YearTable[3][15] = 47;
+    DiaryYearMarks[12][24] = 1;
+    ChartReportTitle = ansi("Jahresübersicht 2026");
+    for (bool table : {true, false}) {
+        YearOverviewShowsTable = table;
+        print(PrintKind::PointsYear);
+        auto t = texts(platform::PrintedDocuments().back().pages.at(0));
+        EXPECT_EQ(std::find(t.begin(), t.end(), "47") != t.end(), table) << "the table's numbers";
+    }
+    YearOverviewShowsTable = false;
+    print(PrintKind::DiaryYearChart);
+    // The diary's yearly table marks each day with an entry with a box in its cell.
+    const int cw = 7 * 300 / 32, pitch = 8 * 300 / 15, top = 450;
+    std::vector<platform::Rect> boxes;
+    for (const auto& p : platform::PrintedDocuments().back().pages.at(0))
+        if (p.kind == Primitive::Kind::Rectangle && p.brush == platform::Brush::solid(platform::RGB(255, 255, 255)))
+            boxes.push_back(p.rect);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0],
+              (platform::Rect{300 + 24 * cw + 10, top + 11 * pitch + 10, 300 + 25 * cw - 10, top + 12 * pitch}));
+    if (havePoppler()) {
+        auto pdfs = files();
+        ASSERT_EQ(pdfs.size(), 3u);
+        for (size_t i = 0; i < pdfs.size(); ++i) renderPages(pdfs[i], "year-" + std::to_string(i));
+    }
 }
 
 } // namespace

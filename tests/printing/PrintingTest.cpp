@@ -177,3 +177,24 @@ TEST_F(PageArithmetic, ListColumnsStandAtTheirEdgesAndLongTextsAreCut) {
 }
 
 } // namespace
+
+#include <QImage>
+
+#include "TempDir.h"
+
+namespace {
+
+TEST(DeviceContext, RectangleGivenBottomUpIsFilledLikeOneGivenTopDown) {
+    TempDir dir;
+    auto dc = platform::CreateImageDc(40, 40);
+    dc->SelectBrush(platform::Brush::solid(platform::RGB(0, 0, 255)));
+    dc->Rectangle(5, 30, 15, 10); // a bar drawn up from its base line
+    dc->Rectangle(25, 10, 35, 30);
+    ASSERT_TRUE(platform::SaveImageDc(*dc, dir.path() + "/bars.png"));
+    QImage image(QString::fromStdString(dir.path() + "/bars.png"));
+    EXPECT_EQ(image.pixelColor(10, 20), QColor(0, 0, 255));
+    EXPECT_EQ(image.pixelColor(30, 20), QColor(0, 0, 255));
+    EXPECT_EQ(image.pixelColor(10, 35), QColor(255, 255, 255));
+}
+
+} // namespace
