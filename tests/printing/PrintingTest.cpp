@@ -2,10 +2,13 @@
 // each page shows.
 #include <gtest/gtest.h>
 
+#include <QImage>
+
 #include <algorithm>
 
 #include "DiaryTestSupport.h"
 #include "PrinterFake.h"
+#include "TempDir.h"
 #include "core/DrawingHelpers.h"
 #include "core/Settings.h"
 #include "platform/Ansi.h"
@@ -177,10 +180,6 @@ TEST_F(PageArithmetic, ListColumnsStandAtTheirEdgesAndLongTextsAreCut) {
 }
 
 } // namespace
-
-#include <QImage>
-
-#include "TempDir.h"
 
 namespace {
 
