@@ -1,5 +1,6 @@
 // A temporary directory whose WIN.INI names the PDF printer writing into its "out" directory; the
-// directory is the current one (month files) while the object lives.
+// directory is the current one (month files) while the object lives. Creating the diary's main window
+// makes the program directory the current one: enter() comes back.
 #pragma once
 #include <cstdlib>
 #include <filesystem>
@@ -18,6 +19,7 @@ public:
         useDevice("PDF-Datei,PDF," + out());
     }
     ~PdfPrinterSetup() { ::unsetenv("LORIMAK_WINDOWS_DIR"); }
+    void enter() const { dir_.enter(); }
     void useDevice(const std::string& entry) const {
         std::ofstream(dir_.path() + "/win/WIN.INI") << "[windows]\ndevice=" << entry << "\n";
     }

@@ -106,6 +106,7 @@ TEST(CupsPrinting, JobReachesACupsPdfQueue) {
     ResetDiaryState();
     SetPrintJobsOnlyLogged(false);
     PdfPrinterSetup setup;
+    setup.enter();
     CupsServer server(setup.path() + "/cups");
     ASSERT_TRUE(server.running()) << "cupsd did not start";
     // The server of this process and of lpadmin is the private one.

@@ -23,7 +23,10 @@ namespace {
 
 class PrintLayoutDialog : public ::testing::Test {
 protected:
-    void SetUp() override { ResetDiaryState(); }
+    void SetUp() override {
+        ResetDiaryState();
+        printer_.enter();
+    }
     void chooseFace(platform::Window& dialog, const std::string& entry) {
         int index = -1;
         for (int i = 0; i < dialog.ComboGetCount(FaceList); ++i)

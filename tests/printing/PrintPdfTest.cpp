@@ -65,6 +65,7 @@ class PdfPrinting : public ::testing::Test {
 protected:
     void SetUp() override {
         ResetDiaryState();
+        printer_.enter();
         SetPrintJobsOnlyLogged(false);
         platform::RecordPrintedDocuments(true);
         platform::ForgetPrintedDocuments();
