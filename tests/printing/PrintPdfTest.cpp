@@ -226,6 +226,18 @@ TEST_F(PdfPrinting, PointsEntryShowsBarsAndStatistics) {
     renderPages(pdfs[0], "points-entry");
 }
 
+TEST_F(PdfPrinting, MinimumLeavesOutScoresOfZero) {
+    CurrentDay.day = 6;
+    BuildMonthFileNames();
+    const int8_t scores[CategoryCount] = {5, 9, 2, 4, 4, 4, 4, 4, 4, 0};
+    ASSERT_EQ(savePointsEntry(scores), 0);
+    print(PrintKind::PointsEntry);
+    auto t = texts(onlyDocument().pages.at(0));
+    auto minimum = std::find(t.begin(), t.end(), "Minimum");
+    ASSERT_TRUE(minimum != t.end() && minimum + 1 != t.end());
+    EXPECT_EQ(*(minimum + 1), "2");
+}
+
 TEST_F(PdfPrinting, DailyHoroscopeAlwaysPrints) {
     print(PrintKind::DailyHoroscope);
     const auto& document = onlyDocument();
