@@ -238,6 +238,36 @@ TEST_F(PdfPrinting, MinimumLeavesOutScoresOfZero) {
     EXPECT_EQ(*(minimum + 1), "2");
 }
 
+intptr_t quietProc(platform::Window&, const platform::Message&) { return 0; }
+
+TEST_F(PdfPrinting, ListDialogsPrintTheirRowsUnderTheirTitles) {
+    struct Case {
+        int16_t kind;
+        const char* title;
+        const char* row;
+        const char* lastColumn;
+    };
+    for (Case c : {Case{PrintKind::DiaryList, "Tagebuchübersicht", "2026/12/%02d\tMittwoch\t%d\tEin Eintrag", "Text"},
+                   Case{PrintKind::PointsList, "Punkteskalaübersicht",
+                        "2026/12/%02d\tMittwoch\t%d\t4 - 5 - 6 - 4 - 5 - 6 - 4 - 5 - 6 - 4 - \t4.90", "Mittel"}}) {
+        platform::testing::OpenDialog dialog("TBLISTE", quietProc);
+        for (int day = 1; day <= 31; ++day) {
+            char row[128];
+            std::snprintf(row, sizeof row, c.row, day, 40 + day);
+            dialog->ListAddString(102, row);
+        }
+        CurrentPrintKind = c.kind;
+        RunPrintJob(&dialog.window());
+        const auto& document = platform::PrintedDocuments().back();
+        ASSERT_EQ(document.pages.size(), 1u) << c.title;
+        auto t = texts(document.pages[0]);
+        EXPECT_EQ(t.at(0), ansi(c.title));
+        EXPECT_NE(std::find(t.begin(), t.end(), c.lastColumn), t.end());
+        EXPECT_NE(std::find(t.begin(), t.end(), "2026/12/31"), t.end());
+        if (havePoppler()) renderPages(document.file, std::string("list-") + std::to_string(c.kind));
+    }
+}
+
 TEST_F(PdfPrinting, DailyHoroscopeAlwaysPrints) {
     print(PrintKind::DailyHoroscope);
     const auto& document = onlyDocument();
