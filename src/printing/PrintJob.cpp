@@ -24,6 +24,7 @@ int32_t LineCount = 0;
 int16_t ContinueFlag = 0;
 std::string PrinterDeviceName, PrinterPort;
 bool YearOverviewShowsTable = false;
+std::string ChartReportTitle, ChartReportSubtitle;
 
 namespace {
 

@@ -51,6 +51,8 @@ using RendererFunction = int (*)(platform::Window* owner);
 void SetRenderer(Renderer renderer, RendererFunction function);
 // Whether the yearly overview shows its table (223 and 303 then print the table, else the chart).
 extern bool YearOverviewShowsTable;
+// The title and subtitle the overview window painted last; the chart reports print them.
+extern std::string ChartReportTitle, ChartReportSubtitle;
 
 // 0 with PrinterDC made for the WIN.INI printer (or the platform's default) and the page state
 // measured; -1 when there is no such printer.

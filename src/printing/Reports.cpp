@@ -20,8 +20,6 @@
 #include "resources/controls/EntryListControls.h"
 #include "storage/Calendar.h"
 
-std::string ChartReportTitle, ChartReportSubtitle;
-
 namespace {
 
 constexpr platform::Colour Black = platform::RGB(0, 0, 0);

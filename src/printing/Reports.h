@@ -6,9 +6,6 @@ namespace platform {
 class Window;
 }
 
-// The title and subtitle the overview window painted last; the chart reports print them.
-extern std::string ChartReportTitle, ChartReportSubtitle;
-
 // CurrentDay's diary entry on pages of 45 lines; -1 when the day has none.
 int PrintDiaryEntry(platform::Window* owner);
 // CurrentDay's points entry (the daily horoscope for 301) with bars and statistics; -1 when the day has

@@ -11,6 +11,7 @@
 #include "DiaryText.h"
 #include "PdfPrinterSetup.h"
 #include "charts/ChartDrawing.h"
+#include "charts/OverviewWindow.h"
 #include "core/ProgramState.h"
 #include "diary/DiaryMonthFiles.h"
 #include "platform/Ansi.h"
@@ -18,6 +19,7 @@
 #include "points/PointsMonthFiles.h"
 #include "printing/PrintJob.h"
 #include "printing/Reports.h"
+#include "resources/controls/OverviewControls.h"
 #include "resources/controls/PrintProgressControls.h"
 #include "storage/Calendar.h"
 
@@ -266,6 +268,30 @@ TEST_F(PdfPrinting, ListDialogsPrintTheirRowsUnderTheirTitles) {
         EXPECT_NE(std::find(t.begin(), t.end(), "2026/12/31"), t.end());
         if (havePoppler()) renderPages(document.file, std::string("list-") + std::to_string(c.kind));
     }
+}
+
+TEST_F(PdfPrinting, OverviewPrintsItsTitleAndWhatItShows) {
+    CurrentDay.day = 7;
+    BuildMonthFileNames();
+    const int8_t scores[CategoryCount] = {5, 5, 5, 5, 5, 5, 5, 5, 5, 8};
+    ASSERT_EQ(savePointsEntry(scores), 0);
+    CurrentPrintKind = PrintKind::PointsYear;
+    platform::testing::OpenDialog dialog("TBMONJ", TBMONJMSGPROC);
+    auto dc = platform::CreateImageDc(600, 400);
+    platform::Message paint{platform::MessageKind::Paint};
+    paint.dc = dc.get();
+    TBMONJMSGPROC(dialog.window(), paint);
+    dialog->ClickButton(OverviewControl::PrintButton);
+    dialog->ClickButton(OverviewControl::TextButton);
+    dialog->ClickButton(OverviewControl::PrintButton);
+    const auto& documents = platform::PrintedDocuments();
+    ASSERT_EQ(documents.size(), 2u);
+    auto chart = texts(documents[0].pages.at(0)), table = texts(documents[1].pages.at(0));
+    EXPECT_EQ(chart.at(0), ansi("Punkteskala-Jahresübersicht"));
+    EXPECT_EQ(chart.at(1), ansi("Auswahljahr: 2026, Anzahl Einträge: 1"));
+    EXPECT_EQ(std::find(chart.begin(), chart.end(), "53"), chart.end());
+    EXPECT_EQ(table.at(0), ansi("Punkteskala-Jahresübersicht, 2026")) << "the title the table painted";
+    EXPECT_NE(std::find(table.begin(), table.end(), "53"), table.end()) << "the day's total in the table";
 }
 
 TEST_F(PdfPrinting, DailyHoroscopeAlwaysPrints) {
