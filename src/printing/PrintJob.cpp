@@ -353,7 +353,10 @@ int RunPrintJob(platform::Window* parent) {
     }
     platform::Escape(dc, platform::ENDDOC);
     if (parent) parent->InvalidateRect(true);
-    if (progressWindow) progressWindow->DestroyWindow();
+    if (progressWindow) {
+        progressWindow->DestroyWindow();
+        platform::FreeDialog(progressWindow);
+    }
     progressWindow = nullptr;
     PrinterDC.reset();
     jobRunning = false;
