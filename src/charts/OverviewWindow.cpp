@@ -101,8 +101,11 @@ void initialise(platform::Window& dialog) {
     if (!collect()) dialog.EndDialog(0);
 }
 
+// The title and subtitle painted last are what the chart reports print (80-character buffers).
 void writeText(platform::Dc& dc, const std::string& text, int x, int y, int selector) {
     DrawTextAt(dc, text, x, y, selector, false, 0, Black, White);
+    if (selector == FontArial25Bold) ChartReportTitle = text.substr(0, 79);
+    if (selector == FontModern16Bold) ChartReportSubtitle = text.substr(0, 79);
 }
 
 std::string monthTitle() {
@@ -239,6 +242,7 @@ void showChart(platform::Window& dialog) {
 }
 
 void print(platform::Window& dialog) {
+    YearOverviewShowsTable = textShown;
     RunPrintJob(&dialog);
     // The chart comes back after printing, so the buttons the table locked come back with it.
     if (textShown) showChart(dialog);

@@ -19,6 +19,7 @@
 #include "platform/Fonts.h"
 #include "platform/MessageBox.h"
 #include "printing/PrintJob.h"
+#include "printing/PrintLayout.h"
 #include "resources/controls/DiaryEditorControls.h"
 #include "storage/Calendar.h"
 
@@ -119,22 +120,14 @@ void createEditorFont(Window& dialog) {
     dialog.SetControlFont(TextField, font);
 }
 
-// Raster faces add one entry per size ("System,16,7"), the others one entry "Name (TrueType)".
-// An entry that the 40-byte face field could not hold whole is left out, so that every entry
-// the user can choose is stored and found again exactly.
+// Raster faces add one entry per size ("System,16,7"), the others one entry "Name (TrueType)", through
+// the font list entries the print layout dialog uses; they go to this dialog's list under code 101.
 void fillFaceList(Window& dialog) {
     dialog.ComboResetContent(FaceList);
-    auto add = [&](const std::string& entry) {
-        if (entry.size() < FaceEntrySize) dialog.ComboAddString(FaceList, entry);
-    };
-    for (const auto& face : platform::EnumerateFonts()) {
-        if (face.scalable) {
-            add(face.name + std::string(ScalableMark));
-            continue;
-        }
-        for (const auto& [height, width] : face.sizes)
-            add(face.name + "," + std::to_string(height) + "," + std::to_string(width));
-    }
+    int16_t previousKind = CurrentPrintKind;
+    CurrentPrintKind = PrintKind::DiaryEntry;
+    for (const auto& face : platform::EnumerateFonts()) FONTFUNC1(dialog, face);
+    CurrentPrintKind = previousKind;
 }
 
 void fillSizeList(Window& dialog) {

@@ -186,6 +186,9 @@ void ShowMainWindowMaximized(Window& window);
 // Builds the dialog `name` over `owner` and shows it without a modal loop (a modeless dialog): the
 // caller's own loop delivers its messages. It lives until the program ends; DestroyWindow hides it.
 Window* CreateDialog(std::string_view name, Window* owner, WindowProc proc);
+// Frees a dialog made with CreateDialog before the program ends (a dialog that lives only for one task,
+// such as a print job, so neither it nor its owner outlives the other); the pointer is invalid then.
+void FreeDialog(Window* dialog);
 // Handles the messages that are waiting, or waits up to 50 ms for one.
 void PumpMessages();
 // Runs the message loop until PostQuitMessage; returns its code.

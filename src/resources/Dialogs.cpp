@@ -138,6 +138,7 @@ void RegisterDiaryResources() {
     RegisterDialogTemplates(ArchiveTemplates());
     RegisterDialogTemplates(ChartTemplates());
     RegisterDialogTemplates(AddressTemplates());
+    RegisterDialogTemplates(PrintTemplates());
     RegisterMenu(DiaryMenu);
     RegisterStrings(DiaryStrings);
 }

@@ -13,5 +13,6 @@ std::span<const platform::DialogTemplate> PointsTemplates();      // PUSKALA, ST
 std::span<const platform::DialogTemplate> ArchiveTemplates();     // ARCHIV, LAUFWERK
 std::span<const platform::DialogTemplate> ChartTemplates();       // TBMONJ, GRLAYOUT
 std::span<const platform::DialogTemplate> AddressTemplates();     // ADRESS, ADRUEB, PERSDAT, DRUADAR, SERBRIEF
+std::span<const platform::DialogTemplate> PrintTemplates();       // DRUCKEN, DRUMENU
 
 } // namespace resources

@@ -31,6 +31,8 @@
 #include "points/PointsDialog.h"
 #include "points/PointsMonthFiles.h"
 #include "printing/PrintJob.h"
+#include "printing/PrintLayout.h"
+#include "printing/Reports.h"
 #include "resources/Commands.h"
 #include "resources/DiaryResources.h"
 #include "resources/controls/AboutControls.h"
@@ -84,6 +86,7 @@ constexpr NamedProcedure DialogProcedures[] = {
     {"ARCHIV", ARCHIVMSGPROC},     {"LAUFWERK", LAUFWERKMSGPROC}, {"GRLAYOUT", GraphLayoutProc},
     {"TBMONJ", TBMONJMSGPROC},     {"ADRESS", ADRESSMSGPROC},     {"ADRUEB", ADRUEBMSGPROC},
     {"PERSDAT", PERSDATMSGPROC},   {"DRUADAR", DRUADARMSGPROC},   {"SERBRIEF", SERBRIEFMSGPROC},
+    {"DRUMENU", DRUMENUMSGPROC},
 };
 
 // Window creation: buttons, copy buffer, paths, screen scheme, shared objects, check marks.
@@ -379,6 +382,7 @@ void dispatchCommand(int command) {
 
 void RegisterDialogProcedures() {
     for (const auto& entry : DialogProcedures) SetDialogProcedure(entry.name, entry.proc);
+    RegisterReportRenderers();
 }
 
 std::string_view BackgroundBitmapName(int index) { return BackgroundBitmaps[index >= 0 && index < 12 ? index : 1]; }

@@ -252,7 +252,7 @@ TEST_P(CommandDispatchTest, EveryCommandSetsItsCodeOpensItsDialogAndChecksItsDat
 INSTANTIATE_TEST_SUITE_P(Rows, CommandDispatchTest, ::testing::ValuesIn(DispatchCases), dispatchRowName);
 
 // Dialogs whose templates and procedures come later; their commands run with nothing to open.
-const std::vector<std::string> NotYetBuilt = {"DRUMENU"};
+const std::vector<std::string> NotYetBuilt = {};
 
 // The rows whose command opens only dialogs that are not built yet.
 std::vector<DispatchCase> rowsOpeningOnlyMissingDialogs() {
@@ -296,6 +296,8 @@ TEST_P(CommandOfMissingDialogTest, SetsItsCodeAndLeavesEverythingElseAsItWas) {
 
 INSTANTIATE_TEST_SUITE_P(Rows, CommandOfMissingDialogTest, ::testing::ValuesIn(rowsOpeningOnlyMissingDialogs()),
                          dispatchRowName);
+// Every dialog is built now; the rows come back with the next dialog that is not.
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(CommandOfMissingDialogTest);
 
 TEST_F(MainWindowTest, TheDiaryCommandLoadsTheDaysTextBeforeTheEditorOpens) {
     InstallStubDialogs({"TBTEXT"});

@@ -109,6 +109,7 @@ void ResetDiaryState() {
     ResetEntryListState();
     ResetTextFileDialogsState();
     ResetPrintJobLog();
+    SetPrintJobsOnlyLogged(true);
     ResetHelpState();
     ResetPrintFontState();
     ResetArchiveState();

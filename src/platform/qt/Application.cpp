@@ -146,8 +146,11 @@ void ShowMainWindowMaximized(Window& window) {
     top->showMaximized();
 }
 
+namespace {
+std::vector<std::unique_ptr<qt::WindowImpl>> modeless;
+}
+
 Window* CreateDialog(std::string_view name, Window* owner, WindowProc proc) {
-    static std::vector<std::unique_ptr<qt::WindowImpl>> modeless;
     const DialogTemplate* dialogTemplate = FindDialogTemplate(name);
     if (!dialogTemplate || !proc) return nullptr;
     auto impl = std::make_unique<qt::WindowImpl>(qt::WindowImpl::Kind::Dialog, std::string(name), proc,
@@ -157,6 +160,10 @@ Window* CreateDialog(std::string_view name, Window* owner, WindowProc proc) {
     if (impl->top() && !impl->ended()) impl->top()->show();
     modeless.push_back(std::move(impl));
     return modeless.back().get();
+}
+
+void FreeDialog(Window* dialog) {
+    std::erase_if(modeless, [dialog](const std::unique_ptr<qt::WindowImpl>& impl) { return impl.get() == dialog; });
 }
 
 void PumpMessages() {
