@@ -147,8 +147,13 @@ void ShowMainWindowMaximized(Window& window) {
 }
 
 namespace {
-std::vector<std::unique_ptr<qt::WindowImpl>> modeless;
+// Made at the first modeless dialog, after the application object: so it goes at exit before the
+// window system's own objects do, which the dialogs still need when they are destroyed.
+std::vector<std::unique_ptr<qt::WindowImpl>>& modelessDialogs() {
+    static std::vector<std::unique_ptr<qt::WindowImpl>> dialogs;
+    return dialogs;
 }
+} // namespace
 
 Window* CreateDialog(std::string_view name, Window* owner, WindowProc proc) {
     const DialogTemplate* dialogTemplate = FindDialogTemplate(name);
@@ -158,12 +163,14 @@ Window* CreateDialog(std::string_view name, Window* owner, WindowProc proc) {
     impl->buildDialog(*dialogTemplate);
     impl->send({MessageKind::Init});
     if (impl->top() && !impl->ended()) impl->top()->show();
+    auto& modeless = modelessDialogs();
     modeless.push_back(std::move(impl));
     return modeless.back().get();
 }
 
 void FreeDialog(Window* dialog) {
-    std::erase_if(modeless, [dialog](const std::unique_ptr<qt::WindowImpl>& impl) { return impl.get() == dialog; });
+    std::erase_if(modelessDialogs(),
+                  [dialog](const std::unique_ptr<qt::WindowImpl>& impl) { return impl.get() == dialog; });
 }
 
 void PumpMessages() {
