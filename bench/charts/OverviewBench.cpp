@@ -1,6 +1,7 @@
 // Times the overviews on a year with an entry every day: the yearly points collecting over its twelve
-// month files (limit 10 ms), and opening the overview window of each kind and painting it (limit 50 ms).
-// Prints the median of several runs of each; the exit code is 1 when a median is past its limit.
+// month files (limit 10 ms), the yearly horoscope series (limit 1 ms), and opening the overview window of each kind and
+// painting it (limit 50 ms). Prints the median of several runs of each; the exit code is 1 when a median is past its
+// limit.
 //   overview_bench [directory]   (default: a fresh directory under the system's temporary directory)
 #include <algorithm>
 #include <chrono>
@@ -19,6 +20,7 @@
 #include "core/ProgramState.h"
 #include "core/SharedObjects.h"
 #include "diary/DiaryMonthFiles.h"
+#include "horoscope/HoroscopeArithmetic.h"
 #include "platform/App.h"
 #include "platform/Testing.h"
 #include "resources/DiaryResources.h"
@@ -101,6 +103,14 @@ int main(int argc, char** argv) {
         medianMilliseconds([&] { collectPointsYear(yearMonthFiles(CurrentDay.year, "PS"), table, entryCount); });
     std::printf("yearly points collecting over 12 files (%d records): %.2f ms (limit 10)\n", entryCount, collect);
     withinLimits &= collect < 10;
+
+    int16_t horoscopeYear[12][31] = {};
+    const double series = medianMilliseconds([&] {
+        horoscopeYearTotals(MakeHoroscopeInput(1, 1, CurrentDay.year, 3, "kein Name vergeben", "geheim"),
+                            horoscopeYear);
+    });
+    std::printf("yearly horoscope series (3650 scores): %.3f ms (limit 1)\n", series);
+    withinLimits &= series < 1;
 
     struct Kind {
         const char* name;
