@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
-#include <future>
 #include <iterator>
 #include <sys/stat.h>
 
@@ -18,7 +17,9 @@
 
 namespace fs = std::filesystem;
 using testing_support::ChildLimits;
+using testing_support::finishInChild;
 using testing_support::runInChild;
+using testing_support::startInChild;
 
 namespace {
 
@@ -64,10 +65,9 @@ TEST_F(ProgramFileRewrite, TwoProcessesChangingAtOnceLoseNoChangeAndCutNothing) 
             return std::to_string(refused);
         };
     };
-    std::string refusedByFirst;
-    auto second = std::async(std::launch::async, [&] { return runInChild({}, writer(40000)).output; });
-    refusedByFirst = runInChild({}, writer(1000)).output;
-    const std::string refusedBySecond = second.get();
+    const auto second = startInChild({}, writer(40000));
+    const std::string refusedByFirst = runInChild({}, writer(1000)).output;
+    const std::string refusedBySecond = finishInChild(second).output;
     EXPECT_EQ(refusedByFirst, "0");
     EXPECT_EQ(refusedBySecond, "0");
 
@@ -158,14 +158,12 @@ TEST(ProgramDirectoryLock, OneProcessAtATimeHoldsTheDirectory) {
     int toHolder[2], fromHolder[2];
     ASSERT_EQ(::pipe(toHolder), 0);
     ASSERT_EQ(::pipe(fromHolder), 0);
-    auto holder = std::async(std::launch::async, [&] {
-        return runInChild({}, [&] {
-            const bool locked = platform::LockProgramDirectory(directory.path());
-            char byte = locked ? 'L' : 'x';
-            (void)!::write(fromHolder[1], &byte, 1);
-            (void)!::read(toHolder[0], &byte, 1); // holds the lock until the test lets go
-            return std::string(locked ? "held" : "not held");
-        });
+    const auto holder = startInChild({}, [&] {
+        const bool locked = platform::LockProgramDirectory(directory.path());
+        char byte = locked ? 'L' : 'x';
+        (void)!::write(fromHolder[1], &byte, 1);
+        (void)!::read(toHolder[0], &byte, 1); // holds the lock until the test lets go
+        return std::string(locked ? "held" : "not held");
     });
     char byte = 0;
     ASSERT_EQ(::read(fromHolder[0], &byte, 1), 1);
@@ -181,7 +179,7 @@ TEST(ProgramDirectoryLock, OneProcessAtATimeHoldsTheDirectory) {
         "L")
         << "another directory is free";
     (void)!::write(toHolder[1], "g", 1);
-    EXPECT_EQ(holder.get().output, "held");
+    EXPECT_EQ(finishInChild(holder).output, "held");
     EXPECT_EQ(tryLock(), "L") << "the lock ends with the process that held it";
     for (int fd : {toHolder[0], toHolder[1], fromHolder[0], fromHolder[1]}) ::close(fd);
 }

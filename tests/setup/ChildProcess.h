@@ -72,8 +72,16 @@ inline ChildResult collect(pid_t child, int readEnd) {
 
 } // namespace detail
 
-// Runs `body` in a forked child under `limits`; its returned text becomes the output.
-inline ChildResult runInChild(const ChildLimits& limits, const std::function<std::string()>& body) {
+// A child started by startInChild; finishInChild waits for it and collects its output.
+struct RunningChild {
+    pid_t pid = -1;
+    int readEnd = -1;
+};
+
+// Forks a child that runs `body` under `limits` and returns at once, so that a test can run several
+// children side by side. Fork only from the test's one thread: a child forked while another thread
+// holds the allocator's lock would wait for it for ever.
+inline RunningChild startInChild(const ChildLimits& limits, const std::function<std::string()>& body) {
     int pipeEnds[2];
     if (::pipe(pipeEnds) != 0) return {};
     pid_t child = ::fork();
@@ -92,7 +100,17 @@ inline ChildResult runInChild(const ChildLimits& limits, const std::function<std
         ::close(pipeEnds[0]);
         return {};
     }
-    return detail::collect(child, pipeEnds[0]);
+    return {child, pipeEnds[0]};
+}
+
+inline ChildResult finishInChild(const RunningChild& child) {
+    if (child.pid < 0) return {};
+    return detail::collect(child.pid, child.readEnd);
+}
+
+// Runs `body` in a forked child under `limits`; its returned text becomes the output.
+inline ChildResult runInChild(const ChildLimits& limits, const std::function<std::string()>& body) {
+    return finishInChild(startInChild(limits, body));
 }
 
 // Runs a program (no shell) under `limits`; the output holds its stdout and stderr.
