@@ -96,9 +96,8 @@ int PrintAddressSheet(platform::Window*) {
 int PrintAddressTable(platform::Window* owner) {
     if (!owner) return 0;
     std::array<std::string, 3> captions = OverviewColumnCaptions();
-    const ListColumn columns[] = {{captions[0], int(2.33 * DpiX)},
-                                  {captions[1], int(4.66 * DpiX)},
-                                  {captions[2], 7 * DpiX}};
+    const ListColumn columns[] = {
+        {captions[0], int(2.33 * DpiX)}, {captions[1], int(4.66 * DpiX)}, {captions[2], 7 * DpiX}};
     std::string title = ansi("Adressenübersicht");
     ListReport(*owner, AddressOverviewControl::Table, {title, columns});
     return 0;

@@ -4,9 +4,9 @@
 #include <unistd.h>
 
 #include "addresses/AddressEditor.h"
-#include "addresses/AddressReports.h"
 #include "addresses/AddressOverview.h"
 #include "addresses/AddressPrintSelection.h"
+#include "addresses/AddressReports.h"
 #include "addresses/AddressSearch.h"
 #include "addresses/SpecialDays.h"
 #include "archive/Archive.h"

@@ -2,12 +2,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <cstdio>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "AddressTestSupport.h"
 #include "DiaryTestSupport.h"
+#include "PdfPrinterSetup.h"
 #include "PrinterFake.h"
 #include "TempDir.h"
 #include "addresses/AddressOverview.h"
@@ -75,9 +78,9 @@ protected:
 struct LabelCase {
     const char* name;
     int perSheet, pitchMillimetres;
-    int label;        // 1-based number of the label printed last
-    int page;         // the sheet it lands on
-    int centimetres;  // its distance below the first label of a sheet
+    int label;       // 1-based number of the label printed last
+    int page;        // the sheet it lands on
+    int centimetres; // its distance below the first label of a sheet
 };
 
 class LabelPlaces : public AddressReportsTest, public ::testing::WithParamInterface<LabelCase> {};
@@ -100,14 +103,13 @@ TEST_P(LabelPlaces, EachLabelStandsAtItsPlaceOnItsSheet) {
     EXPECT_EQ(LabelCount, c.label);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Sheets, LabelPlaces,
-    ::testing::Values(LabelCase{"ThirdOfFiveIsEightCentimetresBelowTheFirst", 5, 40, 3, 0, 8},
-                      LabelCase{"SixthOfFiveBeginsANewSheetAtTheTop", 5, 40, 6, 1, 0},
-                      LabelCase{"SeventhOfFiveIsTheSecondOfItsSheet", 5, 40, 7, 1, 4},
-                      LabelCase{"PitchIsUsedInWholeCentimetres", 5, 45, 2, 0, 4},
-                      LabelCase{"OneLabelASheet", 1, 40, 3, 2, 0}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Sheets, LabelPlaces,
+                         ::testing::Values(LabelCase{"ThirdOfFiveIsEightCentimetresBelowTheFirst", 5, 40, 3, 0, 8},
+                                           LabelCase{"SixthOfFiveBeginsANewSheetAtTheTop", 5, 40, 6, 1, 0},
+                                           LabelCase{"SeventhOfFiveIsTheSecondOfItsSheet", 5, 40, 7, 1, 4},
+                                           LabelCase{"PitchIsUsedInWholeCentimetres", 5, 45, 2, 0, 4},
+                                           LabelCase{"OneLabelASheet", 1, 40, 3, 2, 0}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(AddressReportsTest, ALabelKeepsTheLinesOfMissingFieldsAndShowsTheLandOnlyWhenThereIsOne) {
     FakePrinter& printer = UseFakePrinter(300, 2480);
@@ -263,5 +265,66 @@ TEST_F(AddressReportsTest, TheArchiveLabelStandsAtTwiceTheMarginsWithTodaysDate)
     EXPECT_EQ(subtitle->y, 2 * TopMargin + int(2.5 * headingLine));
     EXPECT_EQ(date->y, 2 * TopMargin + 4 * headingLine);
 }
+
+// --- On the PDF printer --------------------------------------------------------------------------
+
+std::string commandOutput(const std::string& command) {
+    std::string output;
+    if (FILE* pipe = ::popen(command.c_str(), "r")) {
+        std::array<char, 4096> buffer;
+        size_t n;
+        while ((n = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0) output.append(buffer.data(), n);
+        ::pclose(pipe);
+    }
+    return output;
+}
+
+struct PdfCase {
+    const char* name;
+    int16_t kind;
+    const char* expected;
+};
+
+class AddressPdf : public ::testing::TestWithParam<PdfCase> {
+protected:
+    void SetUp() override {
+        ResetDiaryState();
+        printer.enter();
+        SetPrintJobsOnlyLogged(false);
+        RegisterAddressReports();
+    }
+    PdfPrinterSetup printer;
+};
+
+TEST_P(AddressPdf, TheDriverPrintsTheRegisteredReport) {
+    if (std::system("command -v pdftotext >/dev/null 2>&1") != 0) GTEST_SKIP() << "poppler-utils are missing";
+    AddressRecord record = makeAddress("Meier", "10000", "Berlin", "Zollweg 3");
+    record.setText(F::EventText(1), "Geburtstag");
+    record.setEventDate(1, 24, 12, 50);
+    storeAddresses({record});
+    AddressFileName = "A0000000.000";
+    CurrentAddress = 1;
+    AddressBuffer = record; // what the calling dialog loaded
+    SavedPrintKind = 0;
+    CurrentPrintKind = GetParam().kind;
+    RunPrintJob(&DiaryMainWindow());
+    printer.enter();
+    std::vector<std::string> pdfs;
+    for (const auto& entry : std::filesystem::directory_iterator(printer.out())) pdfs.push_back(entry.path());
+    ASSERT_EQ(pdfs.size(), 1u);
+    std::string text = commandOutput("pdftotext -layout '" + pdfs[0] + "' -");
+    EXPECT_NE(text.find(GetParam().expected), std::string::npos) << text;
+    std::filesystem::create_directories(LORIMAK_SCREENSHOT_DIR);
+    std::system(("pdftoppm -r 60 -png -singlefile '" + pdfs[0] + "' '" LORIMAK_SCREENSHOT_DIR "/render-" +
+                 GetParam().name + "' >/dev/null 2>&1")
+                    .c_str());
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, AddressPdf,
+                         ::testing::Values(PdfCase{"sheet", PrintKind::AddressSheets, "24.12.1950"},
+                                           PdfCase{"label", PrintKind::SingleLabel, "10000 Berlin"},
+                                           PdfCase{"envelope", PrintKind::SingleEnvelope, "Zollweg 3"},
+                                           PdfCase{"archive", PrintKind::ArchiveLabel, "Daten-Sicherung"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
