@@ -106,8 +106,7 @@ int PrintAddressTable(platform::Window* owner) {
 int PrintSpecialDays(platform::Window* owner) {
     if (!owner) return 0;
     std::string title = SpecialDaysTitle();
-    const ListColumn columns[] = {
-        {"Datum", DpiX}, {ansi("Anz."), 2 * DpiX}, {"Name", 5 * DpiX}, {"Ereignis", 7 * DpiX}};
+    const ListColumn columns[] = {{"Datum", DpiX}, {"Anz.", 2 * DpiX}, {"Name", 5 * DpiX}, {"Ereignis", 7 * DpiX}};
     ListReport(*owner, SpecialDaysControl::EventList, {title, columns});
     return 0;
 }

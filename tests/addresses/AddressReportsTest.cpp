@@ -15,6 +15,7 @@
 #include "TempDir.h"
 #include "addresses/AddressOverview.h"
 #include "addresses/AddressReports.h"
+#include "addresses/SpecialDays.h"
 #include "core/PrintKind.h"
 #include "core/ProgramState.h"
 #include "core/Settings.h"
@@ -23,6 +24,7 @@
 #include "platform/Testing.h"
 #include "printing/PageOutput.h"
 #include "printing/PrintJob.h"
+#include "storage/Calendar.h"
 #include "storage/SettingsLayout.h"
 
 using platform::Primitive;
@@ -239,6 +241,28 @@ TEST_F(AddressReportsTest, OnA300DpiPrinterTheTableColumnsEndAt699And1398And2100
     PrintAddressTable(&overview.window());
     const std::pair<std::string, int> columns[] = {
         {" Name/ Fa.", 699}, {" Plz/ Ort", 1398}, {platform::ansi(" Straße/ Nr."), 2100}, {"Meier", 699}};
+    for (const auto& [text, edge] : columns) {
+        auto placed = find(printer, text);
+        ASSERT_TRUE(placed) << text;
+        EXPECT_EQ(placed->x - LeftMargin, edge) << text;
+    }
+}
+
+TEST_F(AddressReportsTest, TheSpecialDaysListPrintsTheDialogsTitleAndItsFourColumns) {
+    AddressRecord meier = makeAddress("Meier", "10000", "Berlin", "Zollweg 3");
+    meier.setText(F::EventText(1), "Geburtstag");
+    meier.setEventDate(1, 24, 12, 50);
+    storeAddresses({meier});
+    CurrentDay = {24, 12, 126};
+    CurrentPrintKind = PrintKind::SpecialDays;
+    platform::testing::OpenDialog days("PERSDAT", PERSDATMSGPROC, &DiaryMainWindow());
+    FakePrinter& printer = UseFakePrinter(300, 2480);
+    PrintSpecialDays(&days.window());
+    ASSERT_EQ(printer.pages.size(), 1u);
+    EXPECT_TRUE(find(printer, platform::ansi("Alle Persönlichen Daten am 24.12.26")));
+    const std::pair<std::string, int> columns[] = {{"Datum", 300},     {"24.12.1950", 300},  {"Anz.", 600},
+                                                   {" 76", 600},       {"Name", 1500},       {" Meier", 1500},
+                                                   {"Ereignis", 2100}, {" Geburtstag", 2100}};
     for (const auto& [text, edge] : columns) {
         auto placed = find(printer, text);
         ASSERT_TRUE(placed) << text;
