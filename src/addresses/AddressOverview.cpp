@@ -175,6 +175,12 @@ void command(platform::Window& dialog, int id) {
 
 } // namespace
 
+std::array<std::string, 3> OverviewColumnCaptions() {
+    std::array<std::string, 3> captions;
+    for (int i = 0; i < 3; ++i) captions[i] = ansi(ColumnCaptions[rowOf(currentOrder).columns[i]]);
+    return captions;
+}
+
 std::string OverviewEntry(const AddressRecord& record, int number, AddressSortOrder order) {
     std::string entry;
     entry.reserve(100);

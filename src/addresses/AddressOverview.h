@@ -1,5 +1,6 @@
 // The address overview "ADRUEB": all addresses in a table of three columns, sorted by one of them.
 #pragma once
+#include <array>
 #include <cstdint>
 #include <string>
 
@@ -11,6 +12,9 @@ enum class AddressSortOrder { Name, PlzOrt, Strasse };
 // The table entry of a record in a sort order: the three columns, each followed by a TAB and two
 // blanks, then the record tag.
 std::string OverviewEntry(const AddressRecord& record, int number, AddressSortOrder order);
+
+// The three column captions of the table in its current sort order, left to right (ANSI).
+std::array<std::string, 3> OverviewColumnCaptions();
 
 // Opened while CurrentPrintKind is 502; ends with 1, or with 0 when there is no address to show.
 intptr_t ADRUEBMSGPROC(platform::Window& dialog, const platform::Message& message);

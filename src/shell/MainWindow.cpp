@@ -6,6 +6,7 @@
 #include "addresses/AddressEditor.h"
 #include "addresses/AddressOverview.h"
 #include "addresses/AddressPrintSelection.h"
+#include "addresses/AddressReports.h"
 #include "addresses/AddressSearch.h"
 #include "addresses/SpecialDays.h"
 #include "archive/Archive.h"
@@ -383,6 +384,7 @@ void dispatchCommand(int command) {
 void RegisterDialogProcedures() {
     for (const auto& entry : DialogProcedures) SetDialogProcedure(entry.name, entry.proc);
     RegisterReportRenderers();
+    RegisterAddressReports();
 }
 
 std::string_view BackgroundBitmapName(int index) { return BackgroundBitmaps[index >= 0 && index < 12 ? index : 1]; }
