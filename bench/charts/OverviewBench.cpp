@@ -8,12 +8,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <string>
 #include <unistd.h>
 #include <vector>
 
+#include "GeneratedMonthFiles.h"
 #include "charts/ChartDrawing.h"
 #include "charts/OverviewSeries.h"
 #include "charts/OverviewWindow.h"
@@ -25,7 +25,6 @@
 #include "platform/Testing.h"
 #include "resources/DiaryResources.h"
 #include "storage/Calendar.h"
-#include "storage/RecordCodec.h"
 
 namespace {
 
@@ -34,39 +33,8 @@ constexpr int Runs = 15;
 
 using Clock = std::chrono::steady_clock;
 
-std::string stored(std::string plain) {
-    const int n = int(plain.size());
-    plain.resize(2 * plain.size());
-    encodeRecord(plain.data(), n);
-    return plain;
-}
-
-// About 600 characters in lines of about 60.
-std::string dayText(int month, int day) {
-    std::string text;
-    unsigned seed = unsigned(month * 32 + day);
-    while (text.size() < 600) {
-        seed = seed * 1103515245u + 12345u;
-        text += std::string(50 + (seed >> 16) % 10, char('a' + (seed >> 8) % 26)) + "\r\n";
-    }
-    return text;
-}
-
-void writeYear() {
-    for (int month = 1; month <= 12; ++month) {
-        CurrentDay = {1, int16_t(month), int16_t(FullYear - 1900)};
-        BuildMonthFileNames();
-        std::ofstream diary(DiaryFileName, std::ios::binary), points(PointsFileName, std::ios::binary);
-        for (int day = 1; day <= DaysInMonth(month, FullYear); ++day) {
-            std::string entry = std::string("*;*") + char(day) + '\0' + dayText(month, day);
-            entry.resize((entry.size() / DiaryBlockSize + 1) * DiaryBlockSize, '\0');
-            diary << stored(entry);
-            std::string record(1, char(day));
-            for (int c = 0; c < 10; ++c) record += char(1 + (day + c * month) % 9);
-            points << stored(record);
-        }
-    }
-}
+// Every day of the year with a diary entry and a points record.
+void writeYear() { generated::writeYears(FullYear, 1); }
 
 double medianMilliseconds(const std::function<void()>& work) {
     std::vector<double> times;

@@ -106,14 +106,19 @@ void AppendDateText(const DayDate& date, std::string& text) {
     AppendTwoDigitYear(date.year, text);
 }
 
-void BuildMonthFileNames() {
+std::string MonthFileNameOf(int month, int storedYear, std::string_view extension) {
     std::string name = "DI";
-    if (CurrentDay.month < 10) name += '0';
-    name += std::to_string(CurrentDay.month);
-    name += std::to_string(CurrentDay.year);
-    name += ".DI";
-    DiaryFileName = name;
-    PointsFileName = name.substr(0, name.size() - 2) + "PS";
+    if (month < 10) name += '0';
+    name += std::to_string(month);
+    name += std::to_string(storedYear);
+    name += '.';
+    name += extension;
+    return name;
+}
+
+void BuildMonthFileNames() {
+    DiaryFileName = MonthFileNameOf(CurrentDay.month, CurrentDay.year, "DI");
+    PointsFileName = MonthFileNameOf(CurrentDay.month, CurrentDay.year, "PS");
 }
 
 void ReadStartDate() {

@@ -35,6 +35,8 @@ void AppendTwoDigits(int number, std::string& text);
 // The two-digit form of a stored year in date texts: the year modulo 100 (126 -> "26").
 void AppendTwoDigitYear(int storedYear, std::string& text);
 void BuildMonthFileNames();
+// The name of a month's file with the extension ("DI", "PS"): DI0394.DI, DI12126.PS.
+std::string MonthFileNameOf(int month, int storedYear, std::string_view extension);
 // A date as the texts show it: day, month and year with two digits each, "05.03.94".
 void AppendDateText(const DayDate& date, std::string& text);
 

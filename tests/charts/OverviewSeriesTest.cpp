@@ -5,6 +5,7 @@
 #include <string>
 
 #include "DiaryText.h"
+#include "GeneratedMonthFiles.h"
 #include "TempDir.h"
 #include "charts/OverviewSeries.h"
 #include "core/PrintKind.h"
@@ -35,11 +36,8 @@ protected:
         ASSERT_EQ(savePointsEntry(values), 0);
     }
     // Stored bytes of plain ones, appended to a file as they are (for damaged records).
-    static void appendStored(const std::string& fileName, std::string plain) {
-        const int n = int(plain.size());
-        plain.resize(2 * plain.size());
-        encodeRecord(plain.data(), n);
-        std::ofstream(fileName, std::ios::binary | std::ios::app) << plain;
+    static void appendStored(const std::string& fileName, const std::string& plain) {
+        std::ofstream(fileName, std::ios::binary | std::ios::app) << generated::storedPiece(plain);
     }
     TempDir directory;
     DaySeries series = {};

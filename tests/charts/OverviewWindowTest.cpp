@@ -6,6 +6,7 @@
 
 #include "DiaryTestSupport.h"
 #include "DiaryText.h"
+#include "GeneratedMonthFiles.h"
 #include "TempDir.h"
 #include "charts/ChartDrawing.h"
 #include "charts/GraphLayoutDialog.h"
@@ -278,10 +279,7 @@ TEST_F(OverviewWindowTest, MonthsWithoutAnythingToScaleCloseTheWindow) {
     std::string open = "*;*";
     open += char(3);
     open += std::string(DiaryBlockSize - 4, 'q');
-    const int n = int(open.size());
-    open.resize(2 * open.size());
-    encodeRecord(open.data(), n);
-    std::ofstream(DiaryFileName, std::ios::binary) << open;
+    std::ofstream(DiaryFileName, std::ios::binary) << generated::storedPiece(open);
     CurrentPrintKind = PrintKind::DiaryMonthChart;
     {
         OpenDialog dialog("TBMONJ", TBMONJMSGPROC);

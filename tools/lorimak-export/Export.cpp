@@ -114,7 +114,7 @@ Result exportDiary(const std::string& directory, const MonthRange& range, DiaryF
         for (const DiaryEntry& entry : entries) {
             const bool paired = onlyPairedLineEnds(entry.text);
             ordered_json stored =
-                storedFacts(monthFileName(entry.month, entry.storedYear, "DI"), entry.position, entry.restarts);
+                storedFacts(MonthFileNameOf(entry.month, entry.storedYear, "DI"), entry.position, entry.restarts);
             stored["lineEnds"] = paired ? "CRLF" : "as stored";
             list.push_back({{"date", isoDate(entry.day, entry.month, entry.storedYear)},
                             {"weekday", weekday(entry.day, entry.month, entry.storedYear)},
@@ -162,7 +162,7 @@ Result exportPoints(const std::string& directory, const MonthRange& range, Point
         list.push_back({{"date", isoDate(entry.day, entry.month, entry.storedYear)},
                         {"weekday", weekday(entry.day, entry.month, entry.storedYear)},
                         {"scores", std::move(scores)},
-                        {"stored", storedFacts(monthFileName(entry.month, entry.storedYear, "PS"), entry.position,
+                        {"stored", storedFacts(MonthFileNameOf(entry.month, entry.storedYear, "PS"), entry.position,
                                                entry.restarts)}});
     }
     ordered_json document{{"lorimak", "points"}, {"version", FormatVersion}, {"entries", std::move(list)}};
@@ -286,7 +286,7 @@ Result importJson(const std::string& json, const std::string& directory, const I
             result.problems.push_back("entry " + item.value("date", std::string("without date")) + ": " + problem);
             continue;
         }
-        byFile[monthFileName(entry->month, entry->storedYear, extension)].push_back(std::move(*entry));
+        byFile[MonthFileNameOf(entry->month, entry->storedYear, extension)].push_back(std::move(*entry));
     }
     for (auto& [name, entries] : byFile) {
         std::stable_sort(entries.begin(), entries.end(),

@@ -78,12 +78,6 @@ bool readWhole(const std::string& path, std::string& bytes) {
     return bool(in);
 }
 
-std::string monthFileName(int month, int storedYear, const std::string& extension) {
-    std::string name = "DI";
-    if (month < 10) name += '0';
-    return name + std::to_string(month) + std::to_string(storedYear) + "." + extension;
-}
-
 std::vector<MonthOfFile> monthFilesIn(const std::string& directory, const std::string& extension) {
     std::vector<MonthOfFile> files;
     std::error_code error;

@@ -54,7 +54,4 @@ std::string storedPointsEntry(const PointsEntry& entry);
 // The whole content of a file; false when it cannot be read.
 bool readWhole(const std::string& path, std::string& bytes);
 
-// The name the program gives the month file of a month: DImmyy.DI, DImmyyy.DI after 1999.
-std::string monthFileName(int month, int storedYear, const std::string& extension);
-
 } // namespace lorimak_export
