@@ -11,6 +11,7 @@
 #include "platform/Resources.h"
 #include "printing/PrintJob.h"
 #include "resources/controls/AddressEditorControls.h"
+#include "resources/controls/AddressSearchControls.h"
 #include "resources/controls/SearchTextControls.h"
 
 using platform::ansi;
@@ -235,8 +236,8 @@ TEST_F(AddressEditorTest, PrintButtonsRunTheirKindAndPutTheCodeBack) {
 TEST_F(AddressEditorTest, ALetterButtonJumpsToTheChosenAddress) {
     storeAddresses({makeAddress("Abel", "1", "X", "S"), makeAddress("meier", "2", "X", "S")});
     platform::testing::QueueDialogScript("ADRWAHL", [](platform::Window& list) {
-        ASSERT_EQ(list.ListGetCount(101), 1);
-        list.ClickButton(102);
+        ASSERT_EQ(list.ListGetCount(AddressSearchControl::MatchList), 1);
+        list.ClickButton(AddressSearchControl::ChooseButton);
     });
     auto editor = openEditor();
     editor->window().ClickButton(LetterButtons::idOf('M'));

@@ -1,15 +1,13 @@
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cctype>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <map>
+#include <set>
 
 #include "DiaryTestSupport.h"
 #include "DiaryText.h"
 #include "TempDir.h"
+#include "core/DialogRegistry.h"
 #include "core/Help.h"
 #include "core/Settings.h"
 #include "diary/DiaryMonthFiles.h"
@@ -251,53 +249,20 @@ TEST_P(CommandDispatchTest, EveryCommandSetsItsCodeOpensItsDialogAndChecksItsDat
 
 INSTANTIATE_TEST_SUITE_P(Rows, CommandDispatchTest, ::testing::ValuesIn(DispatchCases), dispatchRowName);
 
-// Dialogs whose templates and procedures come later; their commands run with nothing to open.
-const std::vector<std::string> NotYetBuilt = {};
-
-// The rows whose command opens only dialogs that are not built yet.
-std::vector<DispatchCase> rowsOpeningOnlyMissingDialogs() {
-    std::vector<DispatchCase> rows;
-    for (const auto& c : DispatchCases) {
-        bool onlyMissing = !c.opened.empty();
-        for (const auto& run : c.opened)
-            onlyMissing = onlyMissing && std::count(NotYetBuilt.begin(), NotYetBuilt.end(), run.name) > 0;
-        if (onlyMissing) rows.push_back(c);
+// Every dialog that a command or another dialog opens by name is built: its template is there and the
+// main window registered its procedure.
+TEST_F(MainWindowTest, EveryDialogOpenedByNameHasItsTemplateAndProcedure) {
+    DiaryMainWindow();
+    RegisterDialogProcedures();
+    std::set<std::string> names(AllDialogs.begin(), AllDialogs.end());
+    names.insert({"ADRWAHL", "DATWAHL", "PWABFRAG", "STRSUCH"});
+    for (const auto& c : DispatchCases)
+        for (const auto& run : c.opened) names.insert(run.name);
+    for (const auto& name : names) {
+        EXPECT_NE(platform::FindDialogTemplate(name), nullptr) << name;
+        EXPECT_NE(DialogProcedure(name), nullptr) << name;
     }
-    return rows;
 }
-
-// Every file of the current directory with its content.
-std::map<std::string, std::string> programDirectoryFiles() {
-    std::map<std::string, std::string> files;
-    for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::current_path())) {
-        std::ifstream in(entry.path(), std::ios::binary);
-        files[entry.path().filename().string()] = std::string(std::istreambuf_iterator<char>(in), {});
-    }
-    return files;
-}
-
-class CommandOfMissingDialogTest : public CommandDispatchTest {};
-
-// Such a command still sets the function code as the command table says, and leaves nothing else
-// behind: no dialog, no message box, no print job, no file changed.
-TEST_P(CommandOfMissingDialogTest, SetsItsCodeAndLeavesEverythingElseAsItWas) {
-    const DispatchCase& c = GetParam();
-    for (const auto& run : c.opened) ASSERT_EQ(platform::FindDialogTemplate(run.name), nullptr) << run.name;
-    prepareProgramDirectory();
-    const auto filesBefore = programDirectoryFiles();
-    CurrentPrintKind = 7;
-    command(c.command);
-    EXPECT_EQ(CurrentPrintKind, c.kindAfter);
-    EXPECT_TRUE(platform::testing::DialogRuns().empty());
-    EXPECT_TRUE(ShownMessageBoxes().empty());
-    EXPECT_TRUE(PrintJobLog().empty());
-    EXPECT_EQ(programDirectoryFiles(), filesBefore);
-}
-
-INSTANTIATE_TEST_SUITE_P(Rows, CommandOfMissingDialogTest, ::testing::ValuesIn(rowsOpeningOnlyMissingDialogs()),
-                         dispatchRowName);
-// Every dialog is built now; the rows come back with the next dialog that is not.
-GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(CommandOfMissingDialogTest);
 
 TEST_F(MainWindowTest, TheDiaryCommandLoadsTheDaysTextBeforeTheEditorOpens) {
     InstallStubDialogs({"TBTEXT"});
