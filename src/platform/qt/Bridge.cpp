@@ -1,5 +1,6 @@
 #include "Bridge.h"
 
+#include <QFile>
 #include <QFontDatabase>
 #include <QFontMetrics>
 #include <QHash>
@@ -72,19 +73,22 @@ QPixmap loadPicture(std::string_view name) {
     static QHash<QString, QPixmap> cache;
     QString key = QString::fromLatin1(name.data(), int(name.size()));
     if (auto it = cache.find(key); it != cache.end()) return *it;
+    // A window without a picture (the setup program's) asks for an empty name: no file is looked
+    // for, so nothing warns about a missing one.
     QPixmap pixmap;
-    QSvgRenderer renderer(QStringLiteral(":/pictures/%1.svg").arg(key));
-    if (renderer.isValid()) {
-        QSize size = renderer.defaultSize();
-        QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    const QString svg = QStringLiteral(":/pictures/%1.svg").arg(key);
+    const QString png = QStringLiteral(":/pictures/%1.png").arg(key);
+    if (!key.isEmpty() && QFile::exists(svg)) {
+        QSvgRenderer renderer(svg);
+        QImage image(renderer.defaultSize(), QImage::Format_ARGB32_Premultiplied);
         image.fill(Qt::transparent);
         QPainter painter(&image);
         painter.setRenderHint(QPainter::Antialiasing, false);
         renderer.render(&painter);
         painter.end();
         pixmap = QPixmap::fromImage(image);
-    } else {
-        pixmap.load(QStringLiteral(":/pictures/%1.png").arg(key));
+    } else if (!key.isEmpty() && QFile::exists(png)) {
+        pixmap.load(png);
     }
     cache.insert(key, pixmap);
     return pixmap;
