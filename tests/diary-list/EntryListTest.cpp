@@ -4,7 +4,10 @@
 #include <QDialog>
 #include <QFontInfo>
 
+#include <algorithm>
 #include <filesystem>
+#include <iomanip>
+#include <sstream>
 
 #include "DiaryTestSupport.h"
 #include "DiaryText.h"
@@ -33,23 +36,36 @@ namespace {
 
 using namespace EntryListControl;
 
-TEST(FormatTwoDecimals, WritesTwoDecimalsCuttingFurtherOnes) {
-    struct Case {
-        double value;
-        const char* text;
-    };
-    const Case cases[] = {
-        {4.5, "4.50"},        {0.05, "0.05"},         {0, "0.00"},           {123.456, "123.45"},
-        {176.2857, "176.28"}, {5.4, "5.40"},          {54, "54.00"},         {1, "1.00"},
-        {0.456, "0.46"},      {0.099, "0.10"},        {0.0949, "0.09"},      {9.999, "10.00"},
-        {22.5, "22.50"},      {1234.5678, "1234.56"}, {99999.5, "99999.50"}, {123456789, "123456790.00"},
-    };
-    for (const auto& c : cases) {
-        std::string text = "Mittel: ";
-        formatTwoDecimals(c.value, text);
-        EXPECT_EQ(text, std::string("Mittel: ") + c.text) << c.value;
-    }
+struct DecimalsCase {
+    double value;
+    const char* text;
+};
+
+class FormatTwoDecimalsTest : public ::testing::TestWithParam<DecimalsCase> {};
+
+TEST_P(FormatTwoDecimalsTest, WritesTwoDecimalsCuttingFurtherOnes) {
+    const DecimalsCase& c = GetParam();
+    std::string text = "Mittel: ";
+    formatTwoDecimals(c.value, text);
+    EXPECT_EQ(text, std::string("Mittel: ") + c.text) << c.value;
 }
+
+const DecimalsCase DecimalsCases[] = {
+    {4.5, "4.50"},        {0.05, "0.05"},         {0, "0.00"},           {123.456, "123.45"},
+    {176.2857, "176.28"}, {5.4, "5.40"},          {54, "54.00"},         {1, "1.00"},
+    {0.456, "0.46"},      {0.099, "0.10"},        {0.0949, "0.09"},      {9.999, "10.00"},
+    {22.5, "22.50"},      {1234.5678, "1234.56"}, {99999.5, "99999.50"}, {123456789, "123456790.00"},
+};
+
+// The value with its point as "_": "Value176_2857".
+INSTANTIATE_TEST_SUITE_P(Rows, FormatTwoDecimalsTest, ::testing::ValuesIn(DecimalsCases),
+                         [](const ::testing::TestParamInfo<DecimalsCase>& info) {
+                             std::ostringstream value;
+                             value << std::setprecision(10) << info.param.value;
+                             std::string name = "Value" + value.str();
+                             std::replace(name.begin(), name.end(), '.', '_');
+                             return name;
+                         });
 
 TEST(ListLineDate, ReadsTheFullYearAndRefusesWhatIsNoDate) {
     auto date = listLineDate("2026/12/16\tMittwoch\t5\tText");

@@ -115,28 +115,42 @@ TEST_F(Tools, ConfiguredSetupProgramReportsItsNewValues) {
     EXPECT_NE(shown.output.find("1  Disketten-Anzahl       \"03\""), std::string::npos) << shown.output;
 }
 
-TEST_F(Tools, ConfiguratorRefusesWhatDoesNotFit) {
+namespace {
+
+struct RefusedAssignment {
+    const char* name;
+    std::string assignment, message;
+};
+
+class RefusedAssignmentTest : public Tools, public ::testing::WithParamInterface<RefusedAssignment> {};
+
+const RefusedAssignment RefusedAssignments[] = {
+    {"DiskLabelTooLong", "B=" + std::string(12, 'L'), "has 12 characters; the field holds at most 11"},
+    {"TitleTooLong", "3=" + std::string(51, 'T'), "the field holds at most 50"},
+    {"UnknownKeyE", "E=x", "unknown key \"E\""},
+    {"UnknownKey12", "12=x", "unknown key \"12\""},
+    {"NoEqualsSign", "kein-gleich", "expected KEY=VALUE"},
+    {"DiskCountZero", "1=0", "takes a number from 1 to 99"},
+    {"DiskCountNotANumber", "1=x", "takes a number from 1 to 99"},
+    {"TitleOutsideWindows1252", "3=Gruß €uro ✓", "Windows-1252 cannot hold"},
+};
+
+} // namespace
+
+TEST_P(RefusedAssignmentTest, ConfiguratorRefusesWhatDoesNotFit) {
+    const RefusedAssignment& c = GetParam();
     auto out = dir / "out";
-    struct Case {
-        std::string assignment, message;
-    };
-    const std::vector<Case> cases = {
-        {"B=" + std::string(12, 'L'), "has 12 characters; the field holds at most 11"},
-        {"3=" + std::string(51, 'T'), "the field holds at most 50"},
-        {"E=x", "unknown key \"E\""},
-        {"12=x", "unknown key \"12\""},
-        {"kein-gleich", "expected KEY=VALUE"},
-        {"1=0", "takes a number from 1 to 99"},
-        {"1=x", "takes a number from 1 to 99"},
-        {"3=Gruß €uro ✓", "Windows-1252 cannot hold"},
-    };
-    for (const auto& c : cases) {
-        auto result =
-            run(Configurator + " set " + quoted(SETUP_PROGRAM) + " " + quoted(out) + " " + quoted(c.assignment));
-        EXPECT_EQ(result.status, 2) << c.assignment;
-        EXPECT_NE(result.output.find(c.message), std::string::npos) << c.assignment << ": " << result.output;
-        EXPECT_FALSE(fs::exists(out)) << c.assignment;
-    }
+    auto result = run(Configurator + " set " + quoted(SETUP_PROGRAM) + " " + quoted(out) + " " + quoted(c.assignment));
+    EXPECT_EQ(result.status, 2) << c.assignment;
+    EXPECT_NE(result.output.find(c.message), std::string::npos) << c.assignment << ": " << result.output;
+    EXPECT_FALSE(fs::exists(out)) << c.assignment;
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, RefusedAssignmentTest, ::testing::ValuesIn(RefusedAssignments),
+                         [](const ::testing::TestParamInfo<RefusedAssignment>& info) { return info.param.name; });
+
+TEST_F(Tools, ConfiguratorTakesWhatFitsAndRefusesWhatIsNoSetupProgram) {
+    auto out = dir / "out";
     // Exactly the capacity fits; "€" is one Windows-1252 character.
     auto fits = run(Configurator + " set " + quoted(SETUP_PROGRAM) + " " + quoted(out) + " " +
                     quoted("B=" + std::string(10, 'L') + "€"));
@@ -261,7 +275,25 @@ TEST_F(Tools, PresslingRefusesNamesTheSetupProgramCannotRestore) {
     }
 }
 
-TEST_F(Tools, PresslingChecksWhatItReadsAndSaysWhyItCannot) {
+namespace {
+
+struct UnreadableInput {
+    const char* name;
+    std::string file, message;
+};
+
+const UnreadableInput UnreadableInputs[] = {
+    {"Fifo", "rohr", "not a regular file"},
+    {"Missing", "fehlt", "No such file or directory"},
+    {"NotReadable", "geheim", "Permission denied"},
+};
+
+class UnreadableInputTest : public Tools, public ::testing::WithParamInterface<std::tuple<UnreadableInput, bool>> {};
+
+} // namespace
+
+TEST_P(UnreadableInputTest, PresslingChecksWhatItReadsAndSaysWhyItCannot) {
+    const auto& [c, expand] = GetParam();
     ::mkfifo((dir / "rohr").c_str(), 0644);
     put(dir / "geheim", "niemand");
     ::chmod((dir / "geheim").c_str(), 0);
@@ -270,23 +302,21 @@ TEST_F(Tools, PresslingChecksWhatItReadsAndSaysWhyItCannot) {
     limits.timeLimitSeconds = 10;
     fs::create_directory(dir / "out");
     ::chmod((dir / "out").c_str(), 0777);
-    struct Case {
-        std::string file, message;
-    };
-    for (const auto& c : std::vector<Case>{
-             {"rohr", "not a regular file"}, {"fehlt", "No such file or directory"}, {"geheim", "Permission denied"}}) {
-        for (bool expand : {false, true}) {
-            std::vector<std::string> arguments{PRESSLING_PROGRAM, "-o", (dir / "out").string()};
-            if (expand) arguments.push_back("-d");
-            arguments.push_back((dir / c.file).string());
-            auto result = runProgram(arguments, limits);
-            EXPECT_EQ(result.status, 1) << c.file << (expand ? " -d" : "");
-            EXPECT_TRUE(contains(result.output, "cannot read " + (dir / c.file).string() + ": " + c.message))
-                << result.output;
-        }
-    }
+    std::vector<std::string> arguments{PRESSLING_PROGRAM, "-o", (dir / "out").string()};
+    if (expand) arguments.push_back("-d");
+    arguments.push_back((dir / c.file).string());
+    auto result = runProgram(arguments, limits);
+    EXPECT_EQ(result.status, 1) << c.file << (expand ? " -d" : "");
+    EXPECT_TRUE(contains(result.output, "cannot read " + (dir / c.file).string() + ": " + c.message)) << result.output;
     EXPECT_TRUE(fs::is_empty(dir / "out"));
 }
+
+INSTANTIATE_TEST_SUITE_P(Rows, UnreadableInputTest,
+                         ::testing::Combine(::testing::ValuesIn(UnreadableInputs), ::testing::Bool()),
+                         [](const ::testing::TestParamInfo<std::tuple<UnreadableInput, bool>>& info) {
+                             return std::string(std::get<0>(info.param).name) +
+                                    (std::get<1>(info.param) ? "Expanded" : "Compressed");
+                         });
 
 TEST_F(Tools, PresslingExpandsInItsOwnLanguageWhereverTheHostPathIs) {
     const fs::path cyrillic = dir / "\xD0\xA2\xD0\xB5\xD0\xBA\xD1\x81\xD1\x82"; // not Windows-1252
