@@ -67,16 +67,34 @@ INSTANTIATE_TEST_SUITE_P(Rows, FormatTwoDecimalsTest, ::testing::ValuesIn(Decima
                              return name;
                          });
 
-TEST(ListLineDate, ReadsTheFullYearAndRefusesWhatIsNoDate) {
+TEST(ListLineDate, ReadsTheFullYear) {
     auto date = listLineDate("2026/12/16\tMittwoch\t5\tText");
     ASSERT_TRUE(date);
     EXPECT_EQ(date->day, 16);
     EXPECT_EQ(date->month, 12);
     EXPECT_EQ(date->year, 126);
-    for (const char* bad : {"", "2026/12/1", "2026/13/01", "2026/00/10", "2026/12/32", "2026/12/00", "1899/01/01",
-                            "26/12/16xx", "2026-12-16", "20a6/12/16"})
-        EXPECT_FALSE(listLineDate(bad)) << bad;
 }
+
+struct NoDateCase {
+    const char* name;
+    const char* line;
+};
+
+class ListLineNoDateTest : public ::testing::TestWithParam<NoDateCase> {};
+
+TEST_P(ListLineNoDateTest, RefusesWhatIsNoDate) {
+    const char* bad = GetParam().line;
+    EXPECT_FALSE(listLineDate(bad)) << bad;
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, ListLineNoDateTest,
+                         ::testing::Values(NoDateCase{"Empty", ""}, NoDateCase{"OneDigitDay", "2026/12/1"},
+                                           NoDateCase{"Month13", "2026/13/01"}, NoDateCase{"Month0", "2026/00/10"},
+                                           NoDateCase{"Day32", "2026/12/32"}, NoDateCase{"Day0", "2026/12/00"},
+                                           NoDateCase{"Year1899", "1899/01/01"},
+                                           NoDateCase{"TwoDigitYear", "26/12/16xx"}, NoDateCase{"Dashes", "2026-12-16"},
+                                           NoDateCase{"LetterInYear", "20a6/12/16"}),
+                         [](const ::testing::TestParamInfo<NoDateCase>& info) { return info.param.name; });
 
 class EntryListTest : public ::testing::Test {
 protected:

@@ -264,16 +264,33 @@ TEST_F(Tools, PresslingReplacesAnExistingResultOnlyWhenTold) {
     EXPECT_EQ(namesIn(dir / "out"), std::vector<std::string>{"README.TXT"});
 }
 
-TEST_F(Tools, PresslingRefusesNamesTheSetupProgramCannotRestore) {
-    for (std::string name : {"what?", "zeit:", "stern*", "pfeil>", "rohr|", "zitat\"", "glocke\x07"}) {
-        put(dir / name, "inhalt");
-        auto result = runProgram({PRESSLING_PROGRAM, (dir / name).string()});
-        EXPECT_EQ(result.status, 1) << name;
-        EXPECT_TRUE(contains(result.output, "cannot be stored")) << name << ": " << result.output;
-        fs::remove(dir / name);
-        EXPECT_TRUE(fs::is_empty(dir)) << name;
-    }
+namespace {
+
+struct UnstorableName {
+    const char* name;
+    std::string file;
+};
+
+class UnstorableNameTest : public Tools, public ::testing::WithParamInterface<UnstorableName> {};
+
+} // namespace
+
+TEST_P(UnstorableNameTest, PresslingRefusesNamesTheSetupProgramCannotRestore) {
+    const std::string& name = GetParam().file;
+    put(dir / name, "inhalt");
+    auto result = runProgram({PRESSLING_PROGRAM, (dir / name).string()});
+    EXPECT_EQ(result.status, 1) << name;
+    EXPECT_TRUE(contains(result.output, "cannot be stored")) << name << ": " << result.output;
+    fs::remove(dir / name);
+    EXPECT_TRUE(fs::is_empty(dir)) << name;
 }
+
+INSTANTIATE_TEST_SUITE_P(Rows, UnstorableNameTest,
+                         ::testing::Values(UnstorableName{"QuestionMark", "what?"}, UnstorableName{"Colon", "zeit:"},
+                                           UnstorableName{"Star", "stern*"}, UnstorableName{"GreaterThan", "pfeil>"},
+                                           UnstorableName{"Bar", "rohr|"}, UnstorableName{"Quote", "zitat\""},
+                                           UnstorableName{"Bell", "glocke\x07"}),
+                         [](const ::testing::TestParamInfo<UnstorableName>& info) { return info.param.name; });
 
 namespace {
 
@@ -423,17 +440,36 @@ TEST_F(Tools, ConfiguratorRefusesRepeatedKeysAndTakesUpperCaseFAsFlat) {
     EXPECT_TRUE(FlatCopy);
 }
 
-TEST_F(Tools, ConfiguratorRefusesValuesHoldingTheStartOfAField) {
+namespace {
+
+struct FieldStartValue {
+    const char* name;
+    std::string assignment;
+};
+
+class FieldStartValueTest : public Tools, public ::testing::WithParamInterface<FieldStartValue> {};
+
+} // namespace
+
+// "6" is the length byte of the fields of 50 characters (3, 6), "h" of those of 100 (4), and
+// "áâã" the marker E1 E2 E3 in Windows-1252.
+TEST_P(FieldStartValueTest, ConfiguratorRefusesValuesHoldingTheStartOfAField) {
+    const std::string& assignment = GetParam().assignment;
     auto out = dir / "out";
-    // "6" is the length byte of the fields of 50 characters (3, 6), "h" of those of 100 (4), and
-    // "áâã" the marker E1 E2 E3 in Windows-1252.
-    for (const std::string assignment : {"4=Text 6áâã3 mehr", "7=6áâã6", "C=háâã4"}) {
-        auto result = runProgram({SETUP_CONFIG_PROGRAM, "set", SETUP_PROGRAM, out.string(), assignment});
-        EXPECT_EQ(result.status, 2) << assignment;
-        EXPECT_TRUE(contains(result.output, "holds the start of a stored field")) << result.output;
-        EXPECT_FALSE(fs::exists(out)) << assignment;
-    }
-    // The marker alone is an ordinary value.
+    auto result = runProgram({SETUP_CONFIG_PROGRAM, "set", SETUP_PROGRAM, out.string(), assignment});
+    EXPECT_EQ(result.status, 2) << assignment;
+    EXPECT_TRUE(contains(result.output, "holds the start of a stored field")) << result.output;
+    EXPECT_FALSE(fs::exists(out)) << assignment;
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, FieldStartValueTest,
+                         ::testing::Values(FieldStartValue{"StartOfField3InsideAText", "4=Text 6áâã3 mehr"},
+                                           FieldStartValue{"StartOfField6", "7=6áâã6"},
+                                           FieldStartValue{"StartOfField4", "C=háâã4"}),
+                         [](const ::testing::TestParamInfo<FieldStartValue>& info) { return info.param.name; });
+
+TEST_F(Tools, ConfiguratorTakesTheMarkerAloneAsAnOrdinaryValue) {
+    auto out = dir / "out";
     auto fine = runProgram({SETUP_CONFIG_PROGRAM, "set", SETUP_PROGRAM, out.string(), "4=áâã3"});
     EXPECT_EQ(fine.status, 0) << fine.output;
 }
