@@ -4,7 +4,10 @@
 #include <QDialog>
 #include <QFontInfo>
 
+#include <algorithm>
 #include <filesystem>
+#include <iomanip>
+#include <sstream>
 
 #include "DiaryTestSupport.h"
 #include "DiaryText.h"
@@ -33,34 +36,65 @@ namespace {
 
 using namespace EntryListControl;
 
-TEST(FormatTwoDecimals, WritesTwoDecimalsCuttingFurtherOnes) {
-    struct Case {
-        double value;
-        const char* text;
-    };
-    const Case cases[] = {
-        {4.5, "4.50"},        {0.05, "0.05"},         {0, "0.00"},           {123.456, "123.45"},
-        {176.2857, "176.28"}, {5.4, "5.40"},          {54, "54.00"},         {1, "1.00"},
-        {0.456, "0.46"},      {0.099, "0.10"},        {0.0949, "0.09"},      {9.999, "10.00"},
-        {22.5, "22.50"},      {1234.5678, "1234.56"}, {99999.5, "99999.50"}, {123456789, "123456790.00"},
-    };
-    for (const auto& c : cases) {
-        std::string text = "Mittel: ";
-        formatTwoDecimals(c.value, text);
-        EXPECT_EQ(text, std::string("Mittel: ") + c.text) << c.value;
-    }
+struct DecimalsCase {
+    double value;
+    const char* text;
+};
+
+class FormatTwoDecimalsTest : public ::testing::TestWithParam<DecimalsCase> {};
+
+TEST_P(FormatTwoDecimalsTest, WritesTwoDecimalsCuttingFurtherOnes) {
+    const DecimalsCase& c = GetParam();
+    std::string text = "Mittel: ";
+    formatTwoDecimals(c.value, text);
+    EXPECT_EQ(text, std::string("Mittel: ") + c.text) << c.value;
 }
 
-TEST(ListLineDate, ReadsTheFullYearAndRefusesWhatIsNoDate) {
+const DecimalsCase DecimalsCases[] = {
+    {4.5, "4.50"},        {0.05, "0.05"},         {0, "0.00"},           {123.456, "123.45"},
+    {176.2857, "176.28"}, {5.4, "5.40"},          {54, "54.00"},         {1, "1.00"},
+    {0.456, "0.46"},      {0.099, "0.10"},        {0.0949, "0.09"},      {9.999, "10.00"},
+    {22.5, "22.50"},      {1234.5678, "1234.56"}, {99999.5, "99999.50"}, {123456789, "123456790.00"},
+};
+
+// The value with its point as "_": "Value176_2857".
+INSTANTIATE_TEST_SUITE_P(Rows, FormatTwoDecimalsTest, ::testing::ValuesIn(DecimalsCases),
+                         [](const ::testing::TestParamInfo<DecimalsCase>& info) {
+                             std::ostringstream value;
+                             value << std::setprecision(10) << info.param.value;
+                             std::string name = "Value" + value.str();
+                             std::replace(name.begin(), name.end(), '.', '_');
+                             return name;
+                         });
+
+TEST(ListLineDate, ReadsTheFullYear) {
     auto date = listLineDate("2026/12/16\tMittwoch\t5\tText");
     ASSERT_TRUE(date);
     EXPECT_EQ(date->day, 16);
     EXPECT_EQ(date->month, 12);
     EXPECT_EQ(date->year, 126);
-    for (const char* bad : {"", "2026/12/1", "2026/13/01", "2026/00/10", "2026/12/32", "2026/12/00", "1899/01/01",
-                            "26/12/16xx", "2026-12-16", "20a6/12/16"})
-        EXPECT_FALSE(listLineDate(bad)) << bad;
 }
+
+struct NoDateCase {
+    const char* name;
+    const char* line;
+};
+
+class ListLineNoDateTest : public ::testing::TestWithParam<NoDateCase> {};
+
+TEST_P(ListLineNoDateTest, RefusesWhatIsNoDate) {
+    const char* bad = GetParam().line;
+    EXPECT_FALSE(listLineDate(bad)) << bad;
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, ListLineNoDateTest,
+                         ::testing::Values(NoDateCase{"Empty", ""}, NoDateCase{"OneDigitDay", "2026/12/1"},
+                                           NoDateCase{"Month13", "2026/13/01"}, NoDateCase{"Month0", "2026/00/10"},
+                                           NoDateCase{"Day32", "2026/12/32"}, NoDateCase{"Day0", "2026/12/00"},
+                                           NoDateCase{"Year1899", "1899/01/01"},
+                                           NoDateCase{"TwoDigitYear", "26/12/16xx"}, NoDateCase{"Dashes", "2026-12-16"},
+                                           NoDateCase{"LetterInYear", "20a6/12/16"}),
+                         [](const ::testing::TestParamInfo<NoDateCase>& info) { return info.param.name; });
 
 class EntryListTest : public ::testing::Test {
 protected:

@@ -55,27 +55,45 @@ TEST_F(DriveTableTest, TableNamesDrivesAndDefaultsStay) {
     EXPECT_FALSE(driveRoot('A', defaults));
 }
 
-TEST_F(DriveTableTest, DosPathsBecomeHostPathsInsideTheirDrive) {
+namespace {
+
+struct DosPathCase {
+    const char* name;
+    std::string dos;
+    const char* host; // below the floppy drive's root; nullptr: no host path
+};
+
+class DosPathTest : public DriveTableTest, public ::testing::WithParamInterface<DosPathCase> {};
+
+} // namespace
+
+TEST_P(DosPathTest, DosPathsBecomeHostPathsInsideTheirDrive) {
+    const DosPathCase& c = GetParam();
     const auto floppy = (root / "floppy").string();
-    struct Case {
-        std::string dos;
-        std::optional<std::string> host;
-    };
-    const std::vector<Case> cases = {
-        {"A:", floppy},
-        {"A:\\", floppy},
-        {"a:\\SUB\\FILE.TXT", floppy + "/SUB/FILE.TXT"},
-        {"A:SUB/FILE.TXT", floppy + "/SUB/FILE.TXT"},
-        {"A:\\SUB\\.\\\\FILE", floppy + "/SUB/FILE"},
-        {"A:\\SUB\\..\\FILE", floppy + "/FILE"},
-        {"A:\\..\\..\\etc\\passwd", floppy + "/etc/passwd"}, // ".." stops at the drive's root
-        {"A:\\B\xFCRO", floppy + "/B\xC3\xBCRO"},            // Windows-1252 names become UTF-8
-        {"B:\\FILE", std::nullopt},
-        {"\\FILE", std::nullopt},
-        {"", std::nullopt},
-    };
-    for (const auto& c : cases) EXPECT_EQ(hostPath(c.dos, table), c.host) << c.dos;
+    const std::optional<std::string> host = c.host ? std::optional(floppy + c.host) : std::nullopt;
+    EXPECT_EQ(hostPath(c.dos, table), host) << c.dos;
 }
+
+namespace {
+
+const DosPathCase DosPathCases[] = {
+    {"DriveAlone", "A:", ""},
+    {"DriveRoot", "A:\\", ""},
+    {"LowerCaseDrive", "a:\\SUB\\FILE.TXT", "/SUB/FILE.TXT"},
+    {"RelativeWithSlash", "A:SUB/FILE.TXT", "/SUB/FILE.TXT"},
+    {"DotAndDoubleBackslash", "A:\\SUB\\.\\\\FILE", "/SUB/FILE"},
+    {"DotDot", "A:\\SUB\\..\\FILE", "/FILE"},
+    {"DotDotStopsAtTheRoot", "A:\\..\\..\\etc\\passwd", "/etc/passwd"}, // ".." stops at the drive's root
+    {"Windows1252Name", "A:\\B\xFCRO", "/B\xC3\xBCRO"},                 // Windows-1252 names become UTF-8
+    {"UnknownDrive", "B:\\FILE", nullptr},
+    {"NoDrive", "\\FILE", nullptr},
+    {"Empty", "", nullptr},
+};
+
+} // namespace
+
+INSTANTIATE_TEST_SUITE_P(Rows, DosPathTest, ::testing::ValuesIn(DosPathCases),
+                         [](const ::testing::TestParamInfo<DosPathCase>& info) { return info.param.name; });
 
 TEST_F(DriveTableTest, ExistingNamesAreFoundWhateverTheirCase) {
     fs::create_directories(root / "floppy" / "Sub");

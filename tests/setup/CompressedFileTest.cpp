@@ -118,54 +118,84 @@ TEST(CompressedFile, EverySmallFileComesBackIdentical) {
     }
 }
 
-TEST(CompressedFile, HeaderCheck) {
-    struct Case {
-        std::uint8_t first, second;
-        bool valid;
-    };
-    const std::vector<Case> cases = {
-        {headerCheckByte(3, 'E'), 'E', true},  {headerCheckByte(0, 0), 0, true},
-        {headerCheckByte(7, 255), 255, true},  {std::uint8_t(headerCheckByte(3, 'E') ^ 0x08), 'E', false},
-        {headerCheckByte(3, 'E'), 'F', false}, {std::uint8_t(headerCheckByte(3, 'E') ^ 0x01), 'E', false},
-    };
-    for (const auto& c : cases) {
-        auto header = readCompressedHeader(c.first, c.second);
-        EXPECT_EQ(header.has_value(), c.valid) << int(c.first) << "/" << int(c.second);
-        if (header) {
-            EXPECT_EQ(header->replacement, c.second);
-        }
+namespace {
+
+struct HeaderCase {
+    const char* name;
+    std::uint8_t first, second;
+    bool valid;
+};
+
+class HeaderCheckTest : public ::testing::TestWithParam<HeaderCase> {};
+
+const HeaderCase HeaderCases[] = {
+    {"Length3ReplacementE", headerCheckByte(3, 'E'), 'E', true},
+    {"Length0ReplacementZero", headerCheckByte(0, 0), 0, true},
+    {"Length7Replacement255", headerCheckByte(7, 255), 255, true},
+    {"CheckBitFlipped", std::uint8_t(headerCheckByte(3, 'E') ^ 0x08), 'E', false},
+    {"OtherReplacement", headerCheckByte(3, 'E'), 'F', false},
+    {"LengthBitFlipped", std::uint8_t(headerCheckByte(3, 'E') ^ 0x01), 'E', false},
+};
+
+} // namespace
+
+TEST_P(HeaderCheckTest, AcceptsOnlyAMatchingCheckByte) {
+    const HeaderCase& c = GetParam();
+    auto header = readCompressedHeader(c.first, c.second);
+    EXPECT_EQ(header.has_value(), c.valid) << int(c.first) << "/" << int(c.second);
+    if (header) {
+        EXPECT_EQ(header->replacement, c.second);
     }
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, HeaderCheckTest, ::testing::ValuesIn(HeaderCases),
+                         [](const ::testing::TestParamInfo<HeaderCase>& info) { return info.param.name; });
+
+TEST(CompressedFile, HeaderGivesTheLengthModulo8) {
     EXPECT_EQ(readCompressedHeader(headerCheckByte(5, 'T'), 'T')->lengthModulo8, 5);
 }
 
-TEST(CompressedFile, ExpandedNames) {
-    struct Case {
-        std::string stored;
-        std::uint8_t replacement;
-        std::optional<std::string> expanded;
-    };
-    const std::vector<Case> cases = {
-        {"C:\\INST\\README.TX#", 'T', "C:\\INST\\README.TXT"},
-        {"C:\\INST\\KOLIBANT.EX#", 'E', "C:\\INST\\KOLIBANT.EXE"},
-        {"C:\\INST\\LIESMICH.##", 0, "C:\\INST\\LIESMICH"},
-        {"C:\\INST\\READM#", 0, "C:\\INST\\READM"},
-        {"C:\\INST\\A.B#", 0, "C:\\INST\\A.B"},
-        {"C:\\INST\\NAME#", '#', "C:\\INST\\NAME#"},
-        {"dir/file.tx#", 't', "dir/file.txt"},
-        // Replacements and names that would leave the file's directory or cannot name a file.
-        {"C:\\INST\\X#", '\\', std::nullopt},
-        {"C:\\INST\\X#", '/', std::nullopt},
-        {"C:\\INST\\X#", ':', std::nullopt},
-        {"C:\\INST\\X#", '*', std::nullopt},
-        {"C:\\INST\\X#", 0x01, std::nullopt},
-        {"C:\\INST\\.#", '.', std::nullopt},
-        {"C:\\INST\\..#", 0, std::nullopt},
-        {"C:\\INST\\...#", 0, std::nullopt},
-        {"C:\\INST\\#", 0, std::nullopt},
-        {"C:\\INST\\##", 0, std::nullopt},
-    };
-    for (const auto& c : cases) EXPECT_EQ(expandedPath(c.stored, c.replacement), c.expanded) << c.stored;
+namespace {
+
+struct ExpandedNameCase {
+    const char* name;
+    std::string stored;
+    std::uint8_t replacement;
+    std::optional<std::string> expanded;
+};
+
+class ExpandedNameTest : public ::testing::TestWithParam<ExpandedNameCase> {};
+
+const ExpandedNameCase ExpandedNameCases[] = {
+    {"ReplacementT", "C:\\INST\\README.TX#", 'T', "C:\\INST\\README.TXT"},
+    {"ReplacementE", "C:\\INST\\KOLIBANT.EX#", 'E', "C:\\INST\\KOLIBANT.EXE"},
+    {"NoReplacementDropsExtension", "C:\\INST\\LIESMICH.##", 0, "C:\\INST\\LIESMICH"},
+    {"NoReplacementWithoutExtension", "C:\\INST\\READM#", 0, "C:\\INST\\READM"},
+    {"NoReplacementAfterOneLetterExtension", "C:\\INST\\A.B#", 0, "C:\\INST\\A.B"},
+    {"ReplacementHash", "C:\\INST\\NAME#", '#', "C:\\INST\\NAME#"},
+    {"LowerCaseWithSlash", "dir/file.tx#", 't', "dir/file.txt"},
+    // Replacements and names that would leave the file's directory or cannot name a file.
+    {"ReplacementBackslash", "C:\\INST\\X#", '\\', std::nullopt},
+    {"ReplacementSlash", "C:\\INST\\X#", '/', std::nullopt},
+    {"ReplacementColon", "C:\\INST\\X#", ':', std::nullopt},
+    {"ReplacementStar", "C:\\INST\\X#", '*', std::nullopt},
+    {"ReplacementControlCharacter", "C:\\INST\\X#", 0x01, std::nullopt},
+    {"DotDotByReplacement", "C:\\INST\\.#", '.', std::nullopt},
+    {"DotDot", "C:\\INST\\..#", 0, std::nullopt},
+    {"ThreeDots", "C:\\INST\\...#", 0, std::nullopt},
+    {"NothingButTheMark", "C:\\INST\\#", 0, std::nullopt},
+    {"NothingButTwoMarks", "C:\\INST\\##", 0, std::nullopt},
+};
+
+} // namespace
+
+TEST_P(ExpandedNameTest, ExpandsOnlyNamesInsideTheDirectory) {
+    const ExpandedNameCase& c = GetParam();
+    EXPECT_EQ(expandedPath(c.stored, c.replacement), c.expanded) << c.stored;
 }
+
+INSTANTIATE_TEST_SUITE_P(Rows, ExpandedNameTest, ::testing::ValuesIn(ExpandedNameCases),
+                         [](const ::testing::TestParamInfo<ExpandedNameCase>& info) { return info.param.name; });
 
 TEST(CompressedFile, DamagedTreesAreRecognised) {
     CodeTree tree;

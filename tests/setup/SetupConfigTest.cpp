@@ -65,24 +65,56 @@ TEST(SetupConfig, StoredFieldsHaveLengthMarkerKeyAndPadding) {
     }
 }
 
-TEST(SetupConfig, CopyModeIsFlatOnlyForLowerCaseF) {
-    const std::vector<std::pair<std::string, bool>> cases = {{"f", true}, {"F", false}, {" ", false}, {"x", false}};
-    for (const auto& [value, flat] : cases) {
-        load({{'2', value}});
-        EXPECT_EQ(FlatCopy, flat) << value;
-    }
+namespace {
+
+struct CopyModeCase {
+    const char* name;
+    std::string value;
+    bool flat;
+};
+
+class CopyModeTest : public ::testing::TestWithParam<CopyModeCase> {};
+
+} // namespace
+
+TEST_P(CopyModeTest, CopyModeIsFlatOnlyForLowerCaseF) {
+    const CopyModeCase& c = GetParam();
+    load({{'2', c.value}});
+    EXPECT_EQ(FlatCopy, c.flat) << c.value;
 }
 
-TEST(SetupConfig, DiskCountFallsBackToOne) {
-    const std::vector<std::pair<std::string, int>> cases = {
-        {"01", 1}, {"02", 2}, {"12", 12}, {" 3", 3}, {"00", 1}, {"0", 1},
-        {"", 1},   {"x1", 1}, {"3x", 1},  {"-1", 1}, {"3", 1}, // "3" is stored as "3 ": not a number
-    };
-    for (const auto& [value, count] : cases) {
-        load({{'1', value}});
-        EXPECT_EQ(DiskCount, count) << '"' << value << '"';
-    }
+INSTANTIATE_TEST_SUITE_P(Rows, CopyModeTest,
+                         ::testing::Values(CopyModeCase{"LowerCaseF", "f", true},
+                                           CopyModeCase{"UpperCaseF", "F", false}, CopyModeCase{"Blank", " ", false},
+                                           CopyModeCase{"OtherLetter", "x", false}),
+                         [](const ::testing::TestParamInfo<CopyModeCase>& info) { return info.param.name; });
+
+namespace {
+
+struct DiskCountCase {
+    const char* name;
+    std::string value;
+    int count;
+};
+
+class DiskCountTest : public ::testing::TestWithParam<DiskCountCase> {};
+
+const DiskCountCase DiskCountCases[] = {
+    {"One", "01", 1},        {"Two", "02", 2},      {"Twelve", "12", 12}, {"LeadingBlank", " 3", 3},
+    {"DoubleZero", "00", 1}, {"Zero", "0", 1},      {"Empty", "", 1},     {"LetterFirst", "x1", 1},
+    {"LetterLast", "3x", 1}, {"Negative", "-1", 1}, {"OneDigit", "3", 1}, // "3" is stored as "3 ": not a number
+};
+
+} // namespace
+
+TEST_P(DiskCountTest, DiskCountFallsBackToOne) {
+    const DiskCountCase& c = GetParam();
+    load({{'1', c.value}});
+    EXPECT_EQ(DiskCount, c.count) << '"' << c.value << '"';
 }
+
+INSTANTIATE_TEST_SUITE_P(Rows, DiskCountTest, ::testing::ValuesIn(DiskCountCases),
+                         [](const ::testing::TestParamInfo<DiskCountCase>& info) { return info.param.name; });
 
 TEST(SetupConfig, TrimmingRemovesPaddingAndTurnsBackslashNIntoLineBreaks) {
     EXPECT_EQ(trimField("\xE1\xE2\xE3"
@@ -120,24 +152,35 @@ TEST(SetupConfig, FieldsOfBlanksGiveEmptySettings) {
     EXPECT_EQ(PreRunProgram, "");
 }
 
-TEST(SetupConfig, GroupNameAndItsFileName) {
-    struct Case {
-        std::string value, groupName, fileName;
-    };
-    const std::vector<Case> cases = {
-        {"Mein Büro-Paket 2", "Mein B\xFCro-Paket 2 ", "MeinBroP"}, // 17 characters
-        {"12345678901234567", "12345678901234567 ", "12345678"},    // 17 characters get a blank
-        {"1234567890123456", "1234567890123456", "12345678"},
-        {"123456789012345678", "123456789012345678", "12345678"},
-        {"A-B_C", "A-B_C", "ABC"},
-        {"---", "---", ""},
-    };
-    for (const auto& c : cases) {
-        load({{'6', c.value}});
-        EXPECT_EQ(GroupName, c.groupName) << c.value;
-        EXPECT_EQ(GroupFileName, c.fileName) << c.value;
-    }
+namespace {
+
+struct GroupNameCase {
+    const char* name;
+    std::string value, groupName, fileName;
+};
+
+class GroupNameTest : public ::testing::TestWithParam<GroupNameCase> {};
+
+const GroupNameCase GroupNameCases[] = {
+    {"Umlaut17Characters", "Mein Büro-Paket 2", "Mein B\xFCro-Paket 2 ", "MeinBroP"}, // 17 characters
+    {"Digits17Characters", "12345678901234567", "12345678901234567 ", "12345678"},    // 17 characters get a blank
+    {"Digits16Characters", "1234567890123456", "1234567890123456", "12345678"},
+    {"Digits18Characters", "123456789012345678", "123456789012345678", "12345678"},
+    {"DashAndUnderscore", "A-B_C", "A-B_C", "ABC"},
+    {"OnlyDashes", "---", "---", ""},
+};
+
+} // namespace
+
+TEST_P(GroupNameTest, GroupNameAndItsFileName) {
+    const GroupNameCase& c = GetParam();
+    load({{'6', c.value}});
+    EXPECT_EQ(GroupName, c.groupName) << c.value;
+    EXPECT_EQ(GroupFileName, c.fileName) << c.value;
 }
+
+INSTANTIATE_TEST_SUITE_P(Rows, GroupNameTest, ::testing::ValuesIn(GroupNameCases),
+                         [](const ::testing::TestParamInfo<GroupNameCase>& info) { return info.param.name; });
 
 struct ExpectedProgram {
     std::string file, title;
@@ -177,30 +220,57 @@ INSTANTIATE_TEST_SUITE_P(
         ProgramListCase{"UnclosedTitle", "a(offen", {{"A.EXE", "A"}}}),
     [](const ::testing::TestParamInfo<ProgramListCase>& info) { return info.param.name; });
 
-TEST(SetupConfig, DirectoryProposalLosesLeadingBlanks) {
-    const std::vector<std::pair<std::string, std::string>> cases = {
-        {"   KOLI BANT", "KOLI BANT"}, {"X", "X"}, {"  X", "X"}, {"     ", ""}};
-    for (const auto& [value, proposal] : cases) {
-        load({{'8', value}});
-        EXPECT_EQ(DirectoryProposal, proposal) << value;
-    }
+namespace {
+
+struct ProposalCase {
+    const char* name;
+    std::string value, proposal;
+};
+
+class DirectoryProposalTest : public ::testing::TestWithParam<ProposalCase> {};
+
+} // namespace
+
+TEST_P(DirectoryProposalTest, DirectoryProposalLosesLeadingBlanks) {
+    const ProposalCase& c = GetParam();
+    load({{'8', c.value}});
+    EXPECT_EQ(DirectoryProposal, c.proposal) << c.value;
 }
 
-TEST(SetupConfig, FollowUpProgramAndParameters) {
-    struct Case {
-        std::string value, program, parameters;
-    };
-    const std::vector<Case> cases = {
-        {"INST.EXE /q", "INST.EXE", "/q"},
-        {"inst.exe", "INST.EXE", ""},
-        {"  nach.exe  a b", "NACH.EXE", " a b"},
-        {"", "", ""},
-    };
-    for (const auto& c : cases) {
-        load({{'C', c.value}});
-        EXPECT_EQ(FollowUpProgram, c.program) << c.value;
-        EXPECT_EQ(FollowUpParameters, c.parameters) << c.value;
-    }
+INSTANTIATE_TEST_SUITE_P(Rows, DirectoryProposalTest,
+                         ::testing::Values(ProposalCase{"LeadingBlanksAndInnerBlank", "   KOLI BANT", "KOLI BANT"},
+                                           ProposalCase{"OneLetter", "X", "X"},
+                                           ProposalCase{"OneLetterAfterBlanks", "  X", "X"},
+                                           ProposalCase{"OnlyBlanks", "     ", ""}),
+                         [](const ::testing::TestParamInfo<ProposalCase>& info) { return info.param.name; });
+
+namespace {
+
+struct FollowUpCase {
+    const char* name;
+    std::string value, program, parameters;
+};
+
+class FollowUpTest : public ::testing::TestWithParam<FollowUpCase> {};
+
+} // namespace
+
+TEST_P(FollowUpTest, FollowUpProgramAndParameters) {
+    const FollowUpCase& c = GetParam();
+    load({{'C', c.value}});
+    EXPECT_EQ(FollowUpProgram, c.program) << c.value;
+    EXPECT_EQ(FollowUpParameters, c.parameters) << c.value;
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, FollowUpTest,
+                         ::testing::Values(FollowUpCase{"WithParameter", "INST.EXE /q", "INST.EXE", "/q"},
+                                           FollowUpCase{"LowerCaseAlone", "inst.exe", "INST.EXE", ""},
+                                           FollowUpCase{"BlanksAroundTheProgram", "  nach.exe  a b", "NACH.EXE",
+                                                        " a b"},
+                                           FollowUpCase{"Empty", "", "", ""}),
+                         [](const ::testing::TestParamInfo<FollowUpCase>& info) { return info.param.name; });
+
+TEST(SetupConfig, PreRunProgramLosesLeadingBlanksAndDiskLabelStaysAsGiven) {
     load({{'D', "  vorher.exe"}, {'B', "INSTALL&n"}});
     EXPECT_EQ(PreRunProgram, "vorher.exe");
     EXPECT_EQ(DiskLabel, "INSTALL&n");

@@ -115,28 +115,42 @@ TEST_F(Tools, ConfiguredSetupProgramReportsItsNewValues) {
     EXPECT_NE(shown.output.find("1  Disketten-Anzahl       \"03\""), std::string::npos) << shown.output;
 }
 
-TEST_F(Tools, ConfiguratorRefusesWhatDoesNotFit) {
+namespace {
+
+struct RefusedAssignment {
+    const char* name;
+    std::string assignment, message;
+};
+
+class RefusedAssignmentTest : public Tools, public ::testing::WithParamInterface<RefusedAssignment> {};
+
+const RefusedAssignment RefusedAssignments[] = {
+    {"DiskLabelTooLong", "B=" + std::string(12, 'L'), "has 12 characters; the field holds at most 11"},
+    {"TitleTooLong", "3=" + std::string(51, 'T'), "the field holds at most 50"},
+    {"UnknownKeyE", "E=x", "unknown key \"E\""},
+    {"UnknownKey12", "12=x", "unknown key \"12\""},
+    {"NoEqualsSign", "kein-gleich", "expected KEY=VALUE"},
+    {"DiskCountZero", "1=0", "takes a number from 1 to 99"},
+    {"DiskCountNotANumber", "1=x", "takes a number from 1 to 99"},
+    {"TitleOutsideWindows1252", "3=Gruß €uro ✓", "Windows-1252 cannot hold"},
+};
+
+} // namespace
+
+TEST_P(RefusedAssignmentTest, ConfiguratorRefusesWhatDoesNotFit) {
+    const RefusedAssignment& c = GetParam();
     auto out = dir / "out";
-    struct Case {
-        std::string assignment, message;
-    };
-    const std::vector<Case> cases = {
-        {"B=" + std::string(12, 'L'), "has 12 characters; the field holds at most 11"},
-        {"3=" + std::string(51, 'T'), "the field holds at most 50"},
-        {"E=x", "unknown key \"E\""},
-        {"12=x", "unknown key \"12\""},
-        {"kein-gleich", "expected KEY=VALUE"},
-        {"1=0", "takes a number from 1 to 99"},
-        {"1=x", "takes a number from 1 to 99"},
-        {"3=Gruß €uro ✓", "Windows-1252 cannot hold"},
-    };
-    for (const auto& c : cases) {
-        auto result =
-            run(Configurator + " set " + quoted(SETUP_PROGRAM) + " " + quoted(out) + " " + quoted(c.assignment));
-        EXPECT_EQ(result.status, 2) << c.assignment;
-        EXPECT_NE(result.output.find(c.message), std::string::npos) << c.assignment << ": " << result.output;
-        EXPECT_FALSE(fs::exists(out)) << c.assignment;
-    }
+    auto result = run(Configurator + " set " + quoted(SETUP_PROGRAM) + " " + quoted(out) + " " + quoted(c.assignment));
+    EXPECT_EQ(result.status, 2) << c.assignment;
+    EXPECT_NE(result.output.find(c.message), std::string::npos) << c.assignment << ": " << result.output;
+    EXPECT_FALSE(fs::exists(out)) << c.assignment;
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, RefusedAssignmentTest, ::testing::ValuesIn(RefusedAssignments),
+                         [](const ::testing::TestParamInfo<RefusedAssignment>& info) { return info.param.name; });
+
+TEST_F(Tools, ConfiguratorTakesWhatFitsAndRefusesWhatIsNoSetupProgram) {
+    auto out = dir / "out";
     // Exactly the capacity fits; "€" is one Windows-1252 character.
     auto fits = run(Configurator + " set " + quoted(SETUP_PROGRAM) + " " + quoted(out) + " " +
                     quoted("B=" + std::string(10, 'L') + "€"));
@@ -250,18 +264,53 @@ TEST_F(Tools, PresslingReplacesAnExistingResultOnlyWhenTold) {
     EXPECT_EQ(namesIn(dir / "out"), std::vector<std::string>{"README.TXT"});
 }
 
-TEST_F(Tools, PresslingRefusesNamesTheSetupProgramCannotRestore) {
-    for (std::string name : {"what?", "zeit:", "stern*", "pfeil>", "rohr|", "zitat\"", "glocke\x07"}) {
-        put(dir / name, "inhalt");
-        auto result = runProgram({PRESSLING_PROGRAM, (dir / name).string()});
-        EXPECT_EQ(result.status, 1) << name;
-        EXPECT_TRUE(contains(result.output, "cannot be stored")) << name << ": " << result.output;
-        fs::remove(dir / name);
-        EXPECT_TRUE(fs::is_empty(dir)) << name;
-    }
+namespace {
+
+struct UnstorableName {
+    const char* name;
+    std::string file;
+};
+
+class UnstorableNameTest : public Tools, public ::testing::WithParamInterface<UnstorableName> {};
+
+} // namespace
+
+TEST_P(UnstorableNameTest, PresslingRefusesNamesTheSetupProgramCannotRestore) {
+    const std::string& name = GetParam().file;
+    put(dir / name, "inhalt");
+    auto result = runProgram({PRESSLING_PROGRAM, (dir / name).string()});
+    EXPECT_EQ(result.status, 1) << name;
+    EXPECT_TRUE(contains(result.output, "cannot be stored")) << name << ": " << result.output;
+    fs::remove(dir / name);
+    EXPECT_TRUE(fs::is_empty(dir)) << name;
 }
 
-TEST_F(Tools, PresslingChecksWhatItReadsAndSaysWhyItCannot) {
+INSTANTIATE_TEST_SUITE_P(Rows, UnstorableNameTest,
+                         ::testing::Values(UnstorableName{"QuestionMark", "what?"}, UnstorableName{"Colon", "zeit:"},
+                                           UnstorableName{"Star", "stern*"}, UnstorableName{"GreaterThan", "pfeil>"},
+                                           UnstorableName{"Bar", "rohr|"}, UnstorableName{"Quote", "zitat\""},
+                                           UnstorableName{"Bell", "glocke\x07"}),
+                         [](const ::testing::TestParamInfo<UnstorableName>& info) { return info.param.name; });
+
+namespace {
+
+struct UnreadableInput {
+    const char* name;
+    std::string file, message;
+};
+
+const UnreadableInput UnreadableInputs[] = {
+    {"Fifo", "rohr", "not a regular file"},
+    {"Missing", "fehlt", "No such file or directory"},
+    {"NotReadable", "geheim", "Permission denied"},
+};
+
+class UnreadableInputTest : public Tools, public ::testing::WithParamInterface<std::tuple<UnreadableInput, bool>> {};
+
+} // namespace
+
+TEST_P(UnreadableInputTest, PresslingChecksWhatItReadsAndSaysWhyItCannot) {
+    const auto& [c, expand] = GetParam();
     ::mkfifo((dir / "rohr").c_str(), 0644);
     put(dir / "geheim", "niemand");
     ::chmod((dir / "geheim").c_str(), 0);
@@ -270,23 +319,21 @@ TEST_F(Tools, PresslingChecksWhatItReadsAndSaysWhyItCannot) {
     limits.timeLimitSeconds = 10;
     fs::create_directory(dir / "out");
     ::chmod((dir / "out").c_str(), 0777);
-    struct Case {
-        std::string file, message;
-    };
-    for (const auto& c : std::vector<Case>{
-             {"rohr", "not a regular file"}, {"fehlt", "No such file or directory"}, {"geheim", "Permission denied"}}) {
-        for (bool expand : {false, true}) {
-            std::vector<std::string> arguments{PRESSLING_PROGRAM, "-o", (dir / "out").string()};
-            if (expand) arguments.push_back("-d");
-            arguments.push_back((dir / c.file).string());
-            auto result = runProgram(arguments, limits);
-            EXPECT_EQ(result.status, 1) << c.file << (expand ? " -d" : "");
-            EXPECT_TRUE(contains(result.output, "cannot read " + (dir / c.file).string() + ": " + c.message))
-                << result.output;
-        }
-    }
+    std::vector<std::string> arguments{PRESSLING_PROGRAM, "-o", (dir / "out").string()};
+    if (expand) arguments.push_back("-d");
+    arguments.push_back((dir / c.file).string());
+    auto result = runProgram(arguments, limits);
+    EXPECT_EQ(result.status, 1) << c.file << (expand ? " -d" : "");
+    EXPECT_TRUE(contains(result.output, "cannot read " + (dir / c.file).string() + ": " + c.message)) << result.output;
     EXPECT_TRUE(fs::is_empty(dir / "out"));
 }
+
+INSTANTIATE_TEST_SUITE_P(Rows, UnreadableInputTest,
+                         ::testing::Combine(::testing::ValuesIn(UnreadableInputs), ::testing::Bool()),
+                         [](const ::testing::TestParamInfo<std::tuple<UnreadableInput, bool>>& info) {
+                             return std::string(std::get<0>(info.param).name) +
+                                    (std::get<1>(info.param) ? "Expanded" : "Compressed");
+                         });
 
 TEST_F(Tools, PresslingExpandsInItsOwnLanguageWhereverTheHostPathIs) {
     const fs::path cyrillic = dir / "\xD0\xA2\xD0\xB5\xD0\xBA\xD1\x81\xD1\x82"; // not Windows-1252
@@ -393,17 +440,36 @@ TEST_F(Tools, ConfiguratorRefusesRepeatedKeysAndTakesUpperCaseFAsFlat) {
     EXPECT_TRUE(FlatCopy);
 }
 
-TEST_F(Tools, ConfiguratorRefusesValuesHoldingTheStartOfAField) {
+namespace {
+
+struct FieldStartValue {
+    const char* name;
+    std::string assignment;
+};
+
+class FieldStartValueTest : public Tools, public ::testing::WithParamInterface<FieldStartValue> {};
+
+} // namespace
+
+// "6" is the length byte of the fields of 50 characters (3, 6), "h" of those of 100 (4), and
+// "áâã" the marker E1 E2 E3 in Windows-1252.
+TEST_P(FieldStartValueTest, ConfiguratorRefusesValuesHoldingTheStartOfAField) {
+    const std::string& assignment = GetParam().assignment;
     auto out = dir / "out";
-    // "6" is the length byte of the fields of 50 characters (3, 6), "h" of those of 100 (4), and
-    // "áâã" the marker E1 E2 E3 in Windows-1252.
-    for (const std::string assignment : {"4=Text 6áâã3 mehr", "7=6áâã6", "C=háâã4"}) {
-        auto result = runProgram({SETUP_CONFIG_PROGRAM, "set", SETUP_PROGRAM, out.string(), assignment});
-        EXPECT_EQ(result.status, 2) << assignment;
-        EXPECT_TRUE(contains(result.output, "holds the start of a stored field")) << result.output;
-        EXPECT_FALSE(fs::exists(out)) << assignment;
-    }
-    // The marker alone is an ordinary value.
+    auto result = runProgram({SETUP_CONFIG_PROGRAM, "set", SETUP_PROGRAM, out.string(), assignment});
+    EXPECT_EQ(result.status, 2) << assignment;
+    EXPECT_TRUE(contains(result.output, "holds the start of a stored field")) << result.output;
+    EXPECT_FALSE(fs::exists(out)) << assignment;
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, FieldStartValueTest,
+                         ::testing::Values(FieldStartValue{"StartOfField3InsideAText", "4=Text 6áâã3 mehr"},
+                                           FieldStartValue{"StartOfField6", "7=6áâã6"},
+                                           FieldStartValue{"StartOfField4", "C=háâã4"}),
+                         [](const ::testing::TestParamInfo<FieldStartValue>& info) { return info.param.name; });
+
+TEST_F(Tools, ConfiguratorTakesTheMarkerAloneAsAnOrdinaryValue) {
+    auto out = dir / "out";
     auto fine = runProgram({SETUP_CONFIG_PROGRAM, "set", SETUP_PROGRAM, out.string(), "4=áâã3"});
     EXPECT_EQ(fine.status, 0) << fine.output;
 }

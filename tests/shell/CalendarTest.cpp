@@ -8,47 +8,93 @@
 
 namespace {
 
-TEST(Calendar, ValidateDateAcceptsOnlyRealDatesFrom1950) {
-    struct Case {
-        int day, month, year, expected;
-    } cases[] = {
-        {29, 2, 1996, 0}, {29, 2, 1995, -1}, {31, 4, 1994, -1}, {1, 1, 1949, -1},  {1, 13, 1994, -1}, {0, 5, 1994, -1},
-        {1, 0, 1994, -1}, {29, 2, 2000, 0},  {29, 2, 2100, -1}, {31, 12, 2026, 0}, {1, 1, 1950, 0},   {32, 1, 1994, -1},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(ValidateDate(c.day, c.month, c.year), c.expected) << c.day << "." << c.month << "." << c.year;
+struct DateCase {
+    const char* name;
+    int day, month, year, expected;
+};
+
+class ValidateDateTest : public ::testing::TestWithParam<DateCase> {};
+
+TEST_P(ValidateDateTest, AcceptsOnlyRealDatesFrom1950) {
+    const DateCase& c = GetParam();
+    EXPECT_EQ(ValidateDate(c.day, c.month, c.year), c.expected) << c.day << "." << c.month << "." << c.year;
 }
 
-TEST(Calendar, StepsAcrossMonthAndYearEnds) {
-    struct Case {
-        DayDate from;
-        bool forward;
-        DayDate to;
-    } cases[] = {
-        {{28, 2, 96}, true, {29, 2, 96}},   {{28, 2, 95}, true, {1, 3, 95}},    {{31, 12, 99}, true, {1, 1, 100}},
-        {{1, 3, 96}, false, {29, 2, 96}},   {{1, 1, 94}, false, {31, 12, 93}},  {{1, 1, 100}, false, {31, 12, 99}},
-        {{31, 12, 126}, true, {1, 1, 127}}, {{1, 3, 100}, false, {29, 2, 100}},
-    };
-    for (const auto& c : cases) {
-        CurrentDay = c.from;
-        c.forward ? NextDay() : PreviousDay();
-        EXPECT_EQ(CurrentDay.day, c.to.day);
-        EXPECT_EQ(CurrentDay.month, c.to.month);
-        EXPECT_EQ(CurrentDay.year, c.to.year);
-    }
+const DateCase DateCases[] = {
+    {"LeapDay1996", 29, 2, 1996, 0},    {"February29In1995", 29, 2, 1995, -1}, {"April31", 31, 4, 1994, -1},
+    {"Year1949", 1, 1, 1949, -1},       {"Month13", 1, 13, 1994, -1},          {"Day0", 0, 5, 1994, -1},
+    {"Month0", 1, 0, 1994, -1},         {"LeapDay2000", 29, 2, 2000, 0},       {"February29In2100", 29, 2, 2100, -1},
+    {"LastDayOf2026", 31, 12, 2026, 0}, {"FirstDayOf1950", 1, 1, 1950, 0},     {"January32", 32, 1, 1994, -1},
+};
+
+INSTANTIATE_TEST_SUITE_P(Rows, ValidateDateTest, ::testing::ValuesIn(DateCases),
+                         [](const ::testing::TestParamInfo<DateCase>& info) { return info.param.name; });
+
+// Rows that set CurrentDay start from the day every test starts from and leave it so.
+template <typename Case> class CurrentDayRowTest : public ::testing::TestWithParam<Case> {
+protected:
+    void SetUp() override { ResetCurrentDay(); }
+    void TearDown() override { ResetCurrentDay(); }
+};
+
+struct StepCase {
+    const char* name;
+    DayDate from;
+    bool forward;
+    DayDate to;
+};
+
+using DayStepTest = CurrentDayRowTest<StepCase>;
+
+TEST_P(DayStepTest, StepsAcrossMonthAndYearEnds) {
+    const StepCase& c = GetParam();
+    CurrentDay = c.from;
+    c.forward ? NextDay() : PreviousDay();
+    EXPECT_EQ(CurrentDay.day, c.to.day);
+    EXPECT_EQ(CurrentDay.month, c.to.month);
+    EXPECT_EQ(CurrentDay.year, c.to.year);
 }
 
-TEST(Calendar, NamesWeekdaysInGerman) {
-    struct Case {
-        int day, month, year;
-        const char* name;
-    } cases[] = {
-        {5, 3, 1994, "Samstag"}, {1, 1, 1950, "Sonntag"}, {16, 12, 2026, "Mittwoch"}, {29, 2, 2000, "Dienstag"}};
-    for (const auto& c : cases) {
-        std::string text = "x";
-        AppendWeekdayName(c.day, c.month, c.year, text);
-        EXPECT_EQ(text, std::string("x") + c.name);
-    }
+const StepCase StepCases[] = {
+    {"NextOfFebruary28InALeapYear", {28, 2, 96}, true, {29, 2, 96}},
+    {"NextOfFebruary28", {28, 2, 95}, true, {1, 3, 95}},
+    {"NextOfTheLastDayOf1999", {31, 12, 99}, true, {1, 1, 100}},
+    {"PreviousOfMarch1InALeapYear", {1, 3, 96}, false, {29, 2, 96}},
+    {"PreviousOfTheFirstDayOf1994", {1, 1, 94}, false, {31, 12, 93}},
+    {"PreviousOfTheFirstDayOf2000", {1, 1, 100}, false, {31, 12, 99}},
+    {"NextOfTheLastDayOf2026", {31, 12, 126}, true, {1, 1, 127}},
+    {"PreviousOfMarch1In2000", {1, 3, 100}, false, {29, 2, 100}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Rows, DayStepTest, ::testing::ValuesIn(StepCases),
+                         [](const ::testing::TestParamInfo<StepCase>& info) { return info.param.name; });
+
+struct WeekdayCase {
+    int day, month, year;
+    const char* name;
+};
+
+class WeekdayNameTest : public ::testing::TestWithParam<WeekdayCase> {};
+
+TEST_P(WeekdayNameTest, NamesWeekdaysInGerman) {
+    const WeekdayCase& c = GetParam();
+    std::string text = "x";
+    AppendWeekdayName(c.day, c.month, c.year, text);
+    EXPECT_EQ(text, std::string("x") + c.name);
+}
+
+const WeekdayCase WeekdayCases[] = {
+    {5, 3, 1994, "Samstag"}, {1, 1, 1950, "Sonntag"}, {16, 12, 2026, "Mittwoch"}, {29, 2, 2000, "Dienstag"}};
+
+// The date and its weekday: "Date5_3_1994Samstag".
+INSTANTIATE_TEST_SUITE_P(Rows, WeekdayNameTest, ::testing::ValuesIn(WeekdayCases),
+                         [](const ::testing::TestParamInfo<WeekdayCase>& info) {
+                             const WeekdayCase& c = info.param;
+                             return "Date" + std::to_string(c.day) + "_" + std::to_string(c.month) + "_" +
+                                    std::to_string(c.year) + c.name;
+                         });
+
+TEST(Calendar, NamesNoWeekdayForAnInvalidDate) {
     std::string untouched;
     AppendWeekdayName(0, 13, 1994, untouched);
     EXPECT_EQ(untouched, "");
@@ -64,23 +110,31 @@ TEST(Calendar, TwoDigitTextsShowTheYearModulo100) {
     EXPECT_EQ(text, "0512260094");
 }
 
-TEST(Calendar, BuildsMonthFileNamesWithTheStoredYear) {
-    struct Case {
-        DayDate day;
-        const char* diary;
-        const char* points;
-    } cases[] = {
-        {{5, 3, 94}, "DI0394.DI", "DI0394.PS"},
-        {{1, 1, 100}, "DI01100.DI", "DI01100.PS"},
-        {{16, 12, 126}, "DI12126.DI", "DI12126.PS"},
-    };
-    for (const auto& c : cases) {
-        CurrentDay = c.day;
-        BuildMonthFileNames();
-        EXPECT_EQ(DiaryFileName, c.diary);
-        EXPECT_EQ(PointsFileName, c.points);
-    }
+struct MonthFileCase {
+    const char* name;
+    DayDate day;
+    const char* diary;
+    const char* points;
+};
+
+using MonthFileNameTest = CurrentDayRowTest<MonthFileCase>;
+
+TEST_P(MonthFileNameTest, BuildsMonthFileNamesWithTheStoredYear) {
+    const MonthFileCase& c = GetParam();
+    CurrentDay = c.day;
+    BuildMonthFileNames();
+    EXPECT_EQ(DiaryFileName, c.diary);
+    EXPECT_EQ(PointsFileName, c.points);
 }
+
+const MonthFileCase MonthFileCases[] = {
+    {"March1994", {5, 3, 94}, "DI0394.DI", "DI0394.PS"},
+    {"January2000", {1, 1, 100}, "DI01100.DI", "DI01100.PS"},
+    {"December2026", {16, 12, 126}, "DI12126.DI", "DI12126.PS"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Rows, MonthFileNameTest, ::testing::ValuesIn(MonthFileCases),
+                         [](const ::testing::TestParamInfo<MonthFileCase>& info) { return info.param.name; });
 
 TEST(Calendar, GoToTodayTakesTheStartDate) {
     platform::setFixedToday(platform::SystemDate{16, 12, 2026, 3});

@@ -20,6 +20,7 @@
 #include "shell/MainWindow.h"
 #include "shell/Password.h"
 #include "storage/SettingsFile.h"
+#include "storage/SettingsLayout.h"
 
 namespace fs = std::filesystem;
 using platform::testing::ShownMessageBoxes;
@@ -55,16 +56,53 @@ TEST_F(SettingsTest, BlockHoldsItsDefaultsAtTheirOffsets) {
     ResetSettingsToDefaults();
     EXPECT_EQ(ReadSettingText(settings::UserName, 26), "kein Name vergeben");
     EXPECT_EQ(ReadSettingText(settings::StoredPassword, 26), "");
-    struct Case {
-        int offset, value;
-    } cases[] = {{52, 1},  {54, 50},   {56, 5},   {58, 40},  {60, 15}, {62, 15},   {64, 0},   {66, 0},
-                 {68, 1},  {70, 1},    {72, 1},   {74, 1},   {76, 1},  {78, 1},    {80, 1},   {82, 1},
-                 {84, 1},  {86, 1},    {88, 0},   {92, 1},   {96, 1},  {98, 0},    {104, 0},  {146, 16},
-                 {148, 7}, {150, 400}, {196, 16}, {246, 25}, {248, 0}, {250, 700}, {396, 17}, {400, 700}};
-    for (const auto& c : cases) EXPECT_EQ(ReadSettingInt(c.offset), c.value) << c.offset;
     EXPECT_EQ(ReadSettingText(settings::DiaryFont, 40), "System,16,7");
     EXPECT_EQ(ReadSettingText(settings::PrintFonts + 4 * 50, 40), "Roman (TrueType)");
 }
+
+struct DefaultNumber {
+    int offset, value;
+};
+
+class DefaultNumberTest : public ::testing::TestWithParam<DefaultNumber> {
+protected:
+    void SetUp() override {
+        ResetDiaryState();
+        ResetSettingsToDefaults();
+    }
+};
+
+TEST_P(DefaultNumberTest, BlockHoldsTheDefaultAtItsOffset) {
+    const DefaultNumber& c = GetParam();
+    EXPECT_EQ(ReadSettingInt(c.offset), c.value) << c.offset;
+}
+
+const DefaultNumber DefaultNumbers[] = {{52, 1},  {54, 50},   {56, 5},   {58, 40},  {60, 15},   {62, 15},  {64, 0},
+                                        {66, 0},  {68, 1},    {70, 1},   {72, 1},   {74, 1},    {76, 1},   {78, 1},
+                                        {80, 1},  {82, 1},    {84, 1},   {86, 1},   {88, 0},    {92, 1},   {96, 1},
+                                        {98, 0},  {104, 0},   {146, 16}, {148, 7},  {150, 400}, {196, 16}, {246, 25},
+                                        {248, 0}, {250, 700}, {396, 17}, {400, 700}};
+
+// The name of the field at `offset` in the layout table, a font value with its record and value:
+// "LinesPerPage", "DiaryFont_weight", "PrintFonts4_height".
+std::string fieldNameAt(int offset) {
+    for (const settings::Field& f : settings::Fields) {
+        if (offset < f.offset || offset >= f.offset + f.size) continue;
+        std::string name(f.name);
+        if (f.kind == settings::FieldKind::Int16 || f.kind == settings::FieldKind::Text) return name;
+        int record = (offset - f.offset) / FontRecord::Size, within = (offset - f.offset) % FontRecord::Size;
+        if (f.kind == settings::FieldKind::Fonts) name += std::to_string(record);
+        for (const FontRecord::Value& value : FontRecord::Values)
+            if (value.offset == within) return name + "_" + std::string(value.name);
+        return name + "_Offset" + std::to_string(within);
+    }
+    return "Offset" + std::to_string(offset);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, DefaultNumberTest, ::testing::ValuesIn(DefaultNumbers),
+                         [](const ::testing::TestParamInfo<DefaultNumber>& info) {
+                             return fieldNameAt(info.param.offset);
+                         });
 
 // The default block, field after field, as program files carry it: a zero-filled text, then
 // little-endian 16-bit numbers, then the FontRecords (a 40-byte face and five numbers).
