@@ -2,6 +2,7 @@
 
 #include "AddressTestSupport.h"
 #include "DiaryTestSupport.h"
+#include "RowName.h"
 #include "TempDir.h"
 #include "addresses/AddressEditor.h"
 #include "core/ProgramState.h"
@@ -129,7 +130,7 @@ INSTANTIATE_TEST_SUITE_P(Fields, AddressValidationTest,
                                            ValidationCase{"EmptyPlz", PlzField, "", 916},
                                            ValidationCase{"LetterInPlz", PlzField, "10a00", 917},
                                            ValidationCase{"EmptyOrt", OrtField, "", 916}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         RowName());
 
 TEST_F(AddressEditorTest, ANewAddressEqualToAStoredOneIsRefused) {
     AddressRecord stored = makeAddress("Meier", "10000", "Berlin", "Zollweg 3");

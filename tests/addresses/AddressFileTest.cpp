@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "RowName.h"
 #include "TempDir.h"
 #include "addresses/AddressFile.h"
 #include "platform/SafeRewrite.h"
@@ -239,7 +240,7 @@ INSTANTIATE_TEST_SUITE_P(Entries, RecordTagTest,
                                            TagCase{"NoDigits", "x\t\x05", std::nullopt},
                                            TagCase{"NoTag", "Meier\t12", std::nullopt},
                                            TagCase{"Empty", "", std::nullopt}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         RowName());
 
 TEST(RecordTag, AppendedTagIsReadBack) {
     std::string entry = "Meier";

@@ -4,6 +4,7 @@
 
 #include "AddressTestSupport.h"
 #include "DiaryTestSupport.h"
+#include "RowName.h"
 #include "TempDir.h"
 #include "addresses/AddressEditor.h"
 #include "addresses/AddressOverview.h"
@@ -169,7 +170,7 @@ INSTANTIATE_TEST_SUITE_P(
                       SearchCase{"LetterIgnoresCase", PrintKind::AddressLetterSearch, "A", {"Abel"}},
                       SearchCase{"LetterQFindsNothing", PrintKind::AddressLetterSearch, "Q", {}},
                       SearchCase{"LetterKIsNotUmlaut", PrintKind::AddressLetterSearch, "K", {"Kurz"}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    RowName());
 
 TEST_F(AddressListsTest, ChoosingASearchResultSetsTheCurrentAddress) {
     meierAndAbel();

@@ -12,6 +12,7 @@
 #include "DiaryTestSupport.h"
 #include "PdfPrinterSetup.h"
 #include "PrinterFake.h"
+#include "RowName.h"
 #include "TempDir.h"
 #include "addresses/AddressOverview.h"
 #include "addresses/AddressReports.h"
@@ -111,7 +112,7 @@ INSTANTIATE_TEST_SUITE_P(Sheets, LabelPlaces,
                                            LabelCase{"SeventhOfFiveIsTheSecondOfItsSheet", 5, 40, 7, 1, 4},
                                            LabelCase{"PitchIsUsedInWholeCentimetres", 5, 45, 2, 0, 4},
                                            LabelCase{"OneLabelASheet", 1, 40, 3, 2, 0}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         RowName());
 
 TEST_F(AddressReportsTest, ALabelKeepsTheLinesOfMissingFieldsAndShowsTheLandOnlyWhenThereIsOne) {
     FakePrinter& printer = UseFakePrinter(300, 2480);
@@ -170,8 +171,7 @@ TEST_P(EnvelopePlaces, TheAddressStandsBelowAndRightOfTheMargins) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, EnvelopePlaces,
-                         ::testing::Values(EnvelopeCase{"C4", 0, 3.5}, EnvelopeCase{"A5", 1, 7}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         ::testing::Values(EnvelopeCase{"C4", 0, 3.5}, EnvelopeCase{"A5", 1, 7}), RowName());
 
 // --- Address sheet -------------------------------------------------------------------------------
 
@@ -231,7 +231,7 @@ TEST_P(AddressTablePages, EveryPageHoldsLinesPerPagePlusOneRowsAndOnlyTheFirstHa
 
 INSTANTIATE_TEST_SUITE_P(Overview, AddressTablePages,
                          ::testing::Values(TableCase{"FiftyOneOnOnePage", 51, 1}, TableCase{"FiftyTwoOnTwo", 52, 2}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         RowName());
 
 TEST_F(AddressReportsTest, OnA300DpiPrinterTheTableColumnsEndAt699And1398And2100) {
     storeAddresses({makeAddress("Meier", "10000", "Berlin", "Zollweg 3")});
@@ -349,6 +349,6 @@ INSTANTIATE_TEST_SUITE_P(Kinds, AddressPdf,
                                            PdfCase{"label", PrintKind::SingleLabel, "10000 Berlin"},
                                            PdfCase{"envelope", PrintKind::SingleEnvelope, "Zollweg 3"},
                                            PdfCase{"archive", PrintKind::ArchiveLabel, "Daten-Sicherung"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         RowName());
 
 } // namespace

@@ -7,6 +7,7 @@
 #include <sstream>
 #include <sys/wait.h>
 
+#include "RowName.h"
 #include "TempDir.h"
 #include "addresses/MergeFile.h"
 
@@ -65,7 +66,7 @@ INSTANTIATE_TEST_SUITE_P(
                                 "Land;Telefon\r\n;030 1234\r\nDeutschland;030 1234\r\n"},
                       MergeCase{"EmptyFieldsInside", flagsOf({Name, Zusatz1, Zusatz2, Telefax, Btx}),
                                 "Name;Zusatz1;Zusatz2;Telefax;BTX\r\nMeier;;;;\r\nMei;er;;;;\r\n"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    RowName());
 
 TEST(MergeFile, FullWidthFieldsAreWrittenWhole) {
     AddressRecord r;

@@ -11,6 +11,7 @@
 #include <sys/mount.h>
 
 #include "DiaryTestSupport.h"
+#include "RowName.h"
 #include "TempDir.h"
 #include "archive/Archive.h"
 #include "core/Help.h"
@@ -270,7 +271,7 @@ TEST_P(NothingSelectedTest, NoSelectionCopiesNothingAndReportsNone) {
 INSTANTIATE_TEST_SUITE_P(Rows, NothingSelectedTest,
                          ::testing::Values(NothingSelected{"Archiving", 351, "0 Datei(en) wurde(n) gesichert"},
                                            NothingSelected{"Restoring", 352, "0 Datei(en) wurde(n) zurückgeholt"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         RowName());
 
 TEST_F(ArchiveTest, AFileLargerThanAnEmptyDiskIsAskedForUntilCancel) {
     const std::string original = write(program, "DI0194.DI", 80000);
@@ -375,7 +376,7 @@ INSTANTIATE_TEST_SUITE_P(
                       OwnCopy{"ArchiveOverALinkOnTheDisk", 351, 'a', true, ArchiveError.c_str()},
                       OwnCopy{"RestoreFromTheProgramDirectorysDrive", 352, 'd', false, RestoreError.c_str()},
                       OwnCopy{"RestoreThroughALinkOnTheDisk", 352, 'a', true, RestoreError.c_str()}),
-    [](const auto& info) { return std::string(info.param.name); });
+    RowName());
 
 TEST_F(ArchiveTest, RestoringReplacesAnExistingFileWithoutAsking) {
     write(program, "DI0394.DI", 300);
@@ -475,7 +476,7 @@ INSTANTIATE_TEST_SUITE_P(Rows, HelpButtonTest,
                          ::testing::Values(HelpButton{"Archiving", "ARCHIV", 351, ArchiveControl::HelpButton, 501},
                                            HelpButton{"Restoring", "ARCHIV", 352, ArchiveControl::HelpButton, 502},
                                            HelpButton{"Drive", "LAUFWERK", 351, DriveControl::HelpButton, 503}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         RowName());
 
 struct DriveChoice {
     const char* name;
@@ -517,7 +518,7 @@ INSTANTIATE_TEST_SUITE_P(Rows, DriveDialogTest,
                                            DriveChoice{"RestoreOk", 352, {IDOK}, 1},
                                            DriveChoice{"DiskPromptCancelled", 351, {IDCANCEL}, 0},
                                            DriveChoice{"Back", 352, {}, 0}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         RowName());
 
 TEST_F(ArchiveTest, ScreenshotsOfBothDialogs) {
     for (const char* name : {"DI0194.DI", "DI0294.DI", "DI12126.DI", "DI0194.PS", "DI12126.PS"})

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "RowName.h"
 #include "charts/ChartDrawing.h"
 #include "core/PrintKind.h"
 #include "core/ProgramState.h"
@@ -114,7 +115,7 @@ INSTANTIATE_TEST_SUITE_P(
                       BarCase{"PointsEntryIsFlat", 1, PrintKind::PointsEntry, 340, 200, {}, {}},
                       BarCase{"PointsMonthPrintIsFlat", 2, PrintKind::PointsMonthEntries, 340, 200, {}, {}},
                       BarCase{"DailyHoroscopeIsFlat", 1, PrintKind::DailyHoroscope, 340, 200, {}, {}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    RowName());
 
 struct ScaleCase {
     const char* name;
@@ -151,7 +152,7 @@ INSTANTIATE_TEST_SUITE_P(
                   25,
                   {"2", "5", "7", "10", "12", "15", "17", "20", "22", "25"}},
         ScaleCase{"NoScaleYet", PrintKind::PointsMonthTotal, 0, {}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    RowName());
 
 TEST_F(ChartDrawing, GridLinesOrTheBaseLineAloneWithTheArrowAtTheTopOfTheAxis) {
     ScaleMax = 90;

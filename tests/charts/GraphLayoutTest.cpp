@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "DiaryTestSupport.h"
+#include "RowName.h"
 #include "TempDir.h"
 #include "charts/GraphLayoutDialog.h"
 #include "core/Help.h"
@@ -81,7 +82,7 @@ INSTANTIATE_TEST_SUITE_P(Rows, GraphLayoutChoices,
                          ::testing::Values(LayoutCase{"EllipseWithoutGrid", EllipseChoice, false, 2},
                                            LayoutCase{"FlatWithGrid", FlatChoice, true, 0},
                                            LayoutCase{"ThreeDWithoutGrid", ThreeDChoice, false, 1}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         RowName());
 
 TEST_F(GraphLayoutTest, BackAndCloseChangeNothing) {
     const auto before = programFile();

@@ -6,6 +6,7 @@
 
 #include "DiaryText.h"
 #include "GeneratedMonthFiles.h"
+#include "RowName.h"
 #include "TempDir.h"
 #include "charts/OverviewSeries.h"
 #include "core/PrintKind.h"
@@ -119,7 +120,7 @@ INSTANTIATE_TEST_SUITE_P(Rows, PointsMonthKinds,
                                            PointsKindCase{"Beruf", PrintKind::PointsMonthBeruf, 1, 9, 9},
                                            PointsKindCase{"Liebe", PrintKind::PointsMonthLiebe, 4, 6, 9},
                                            PointsKindCase{"Gesundheit", PrintKind::PointsMonthGesundheit, 9, 1, 9}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         RowName());
 
 TEST_F(OverviewSeriesTest, PointsMonthSkipsDamagedDaysAndKeepsTheScaleWithoutRecords) {
     writePoints(2, 3, 1994, {5, 5, 5, 5, 5, 5, 5, 5, 5, 5});
@@ -210,7 +211,7 @@ INSTANTIATE_TEST_SUITE_P(
         StatisticsCase{"DiaryHeadsTakenOff", {{5, 124}, {6, 10}}, 30, true, 126, 2, 120, 6, 63.0f},
         StatisticsCase{"DayThirtyOneOfAThirtyDayMonth", {{30, 9}, {31, 5}}, 30, false, 9, 1, 9, 9, 9.0f},
         StatisticsCase{"Empty", {}, 31, false, 0, 0, 0, 0, 0.0f}),
-    [](const auto& info) { return std::string(info.param.name); });
+    RowName());
 
 TEST(MonthListDate, WritesDayAndMonthWithTwoDigitsAndTheFullYear) {
     EXPECT_EQ(monthListDate(5, 3, 94), "05.03.1994");

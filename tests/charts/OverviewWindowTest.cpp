@@ -7,6 +7,7 @@
 #include "DiaryTestSupport.h"
 #include "DiaryText.h"
 #include "GeneratedMonthFiles.h"
+#include "RowName.h"
 #include "TempDir.h"
 #include "charts/ChartDrawing.h"
 #include "charts/GraphLayoutDialog.h"
@@ -142,7 +143,7 @@ INSTANTIATE_TEST_SUITE_P(
                                "Auswahlmonat: 12/2026, Anzahl Einträge: 31", 302},
                       KindCase{"HoroscopeYear", PrintKind::YearlyHoroscope, "Horoskop-Jahresübersicht",
                                "Auswahljahr: 2026, Anzahl Einträge: 365", 303}),
-    [](const auto& info) { return std::string(info.param.name); });
+    RowName());
 
 TEST_F(OverviewWindowTest, MonthlyListShowsEveryRowLessTheEntryHeadAndTheStatistics) {
     selectDay(1, 12, 2026);
@@ -322,7 +323,7 @@ TEST_P(PointsMonthStyles, DrawTheBarsOfTheDaysInTheChosenStyle) {
 
 INSTANTIATE_TEST_SUITE_P(Rows, PointsMonthStyles,
                          ::testing::Values(StyleCase{"flat", 0, 1}, StyleCase{"3d", 1, 1}, StyleCase{"ellipse", 2, 0}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         RowName());
 
 TEST_F(OverviewWindowTest, HoroscopeYearCountsTheDaysOfTheYearAndShowsChartAndTable) {
     CurrentPrintKind = PrintKind::YearlyHoroscope;

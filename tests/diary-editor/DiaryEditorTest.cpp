@@ -16,6 +16,7 @@
 
 #include "DiaryTestSupport.h"
 #include "DiaryText.h"
+#include "RowName.h"
 #include "TempDir.h"
 #include "core/DrawingHelpers.h"
 #include "core/ProgramState.h"
@@ -737,7 +738,7 @@ INSTANTIATE_TEST_SUITE_P(Rows, ImportTest,
                                            ImportCase{"ExactlyTheLimit", "GENAU.TXT", 1, ExactlyTheLimit, 0},
                                            // Nothing of the day's longer text stays behind the file's.
                                            ImportCase{"ShorterThanTheOldText", "KURZ.TXT", 1, "Kurz", 0}),
-                         [](const ::testing::TestParamInfo<ImportCase>& info) { return info.param.name; });
+                         RowName());
 
 TEST_F(DiaryEditorTest, ImportAsksBeforeReplacingChanges) {
     InstallStubDialogs({"DATWAHL"});
@@ -778,7 +779,7 @@ INSTANTIATE_TEST_SUITE_P(Rows, ImportLineEndTest,
                          ::testing::Values(LineEndCase{"CrLf", "Erste Zeile\r\nZweite Zeile\r\n\r\nDritte"},
                                            LineEndCase{"LfOnly", "Erste Zeile\nZweite Zeile\n\nDritte"},
                                            LineEndCase{"CrOnly", "Erste Zeile\rZweite Zeile\r\rDritte"}),
-                         [](const ::testing::TestParamInfo<LineEndCase>& info) { return info.param.name; });
+                         RowName());
 
 // ---- Fonts -------------------------------------------------------------------------------------
 

@@ -11,6 +11,7 @@
 
 #include "DiaryTestSupport.h"
 #include "DiaryText.h"
+#include "RowName.h"
 #include "TempDir.h"
 #include "addresses/AddressSearch.h"
 #include "core/DialogRegistry.h"
@@ -94,7 +95,7 @@ INSTANTIATE_TEST_SUITE_P(Rows, ListLineNoDateTest,
                                            NoDateCase{"Year1899", "1899/01/01"},
                                            NoDateCase{"TwoDigitYear", "26/12/16xx"}, NoDateCase{"Dashes", "2026-12-16"},
                                            NoDateCase{"LetterInYear", "20a6/12/16"}),
-                         [](const ::testing::TestParamInfo<NoDateCase>& info) { return info.param.name; });
+                         RowName());
 
 class EntryListTest : public ::testing::Test {
 protected:

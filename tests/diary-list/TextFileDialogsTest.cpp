@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "DiaryTestSupport.h"
+#include "RowName.h"
 #include "TempDir.h"
 #include "diary/TextFileDialogs.h"
 #include "platform/Ansi.h"
@@ -148,7 +149,7 @@ INSTANTIATE_TEST_SUITE_P(
                    "NOTE.TXT",
                    "C:\\SUB\\NOTE.TXT",
                    Home / "Sub" / "Note.txt"}),
-    [](const ::testing::TestParamInfo<ChosenPath>& info) { return info.param.name; });
+    RowName());
 
 TEST_F(FileDialogTest, EnteringShowsTheDirectoryItsParentEntryAndSelectsTheFirstEntry) {
     OpenDialog dialog("DATWAHL", DATWAHLMSGPROC, &DiaryMainWindow());
@@ -239,7 +240,7 @@ INSTANTIATE_TEST_SUITE_P(
                                  1},
                       SearchCase{"LongTextIsCut", "ABCDEFGHIJKLMNOPQRSTUV", "abcdefghijklmnopqrs", 1},
                       SearchCase{"EdgesOfTheAlphabet", "@AZ[", "@az[", 1}, SearchCase{"Empty", "", "", 0}),
-    [](const ::testing::TestParamInfo<SearchCase>& info) { return info.param.name; });
+    RowName());
 
 TEST_F(SearchDialogTest, FieldTakes25CharactersAndCancelKeepsTheLastText) {
     SearchText = "tag";

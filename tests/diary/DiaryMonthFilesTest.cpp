@@ -9,6 +9,7 @@
 #include "ChildProcess.h"
 #include "DiaryText.h"
 #include "MonthFileTestSupport.h"
+#include "RowName.h"
 #include "TempDir.h"
 #include "diary/DiaryMonthFiles.h"
 #include "platform/SafeRewrite.h"
@@ -305,8 +306,7 @@ const SaveFaultCase SaveFaultCases[] = {
     {"DiskFullAtTheLastByte", {.writeFailsAfterBytes = 599}}, // the new content of day 5 is 600 bytes
     {"SyncFails", {.syncFails = true}},
 };
-INSTANTIATE_TEST_SUITE_P(Rows, DiaryMonthFileFaults, ::testing::ValuesIn(SaveFaultCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Rows, DiaryMonthFileFaults, ::testing::ValuesIn(SaveFaultCases), RowName());
 
 TEST_F(DiaryMonthFiles, TheNewContentIsFlushedToDiskOnceBeforeItReplacesTheMonthFile) {
     platform::testing::resetFileFaults();

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstring>
 
+#include "RowName.h"
 #include "core/Settings.h"
 #include "horoscope/Horoscope.h"
 #include "platform/Ansi.h"
@@ -66,7 +67,7 @@ INSTANTIATE_TEST_SUITE_P(
         KnownDay{"OneLetterName", 15, 6, 94, 0, "A", "", {}, 60},
         // After 1999 the stored year has three digits.
         KnownDay{"After1999", 16, 12, 126, 0, "kein Name vergeben", "", {}, (int((16 * 12 + 126) * 107) / 101) % 100}),
-    [](const auto& info) { return std::string(info.param.name); });
+    RowName());
 
 TEST(HoroscopePassword, OnlyItsFirstSecondThirdAndFifthCharactersCount) {
     auto input = [](const char* password) { return MakeHoroscopeInput(15, 6, 94, 0, "kein Name", password); };

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "DiaryTestSupport.h"
+#include "RowName.h"
 #include "TempDir.h"
 #include "core/DrawingHelpers.h"
 #include "core/Help.h"
@@ -98,7 +99,7 @@ INSTANTIATE_TEST_SUITE_P(Rows, ZodiacStoredSignTest,
                                            StoredSignCase{"AriesIsEleven", 11, FirstSignChoice + 10},
                                            StoredSignCase{"TwelveChecksNone", 12, 0},
                                            StoredSignCase{"NegativeChecksNone", -1, 0}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         RowName());
 
 TEST_F(ZodiacDialogTest, TheChosenSignIsStoredInTheProgramFileAndTheHoroscopeUsesItAtOnce) {
     struct Choice {

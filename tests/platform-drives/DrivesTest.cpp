@@ -1,4 +1,5 @@
 #include "platform/Drives.h"
+#include "RowName.h"
 
 #include "TempDir.h"
 
@@ -92,8 +93,7 @@ const DosPathCase DosPathCases[] = {
 
 } // namespace
 
-INSTANTIATE_TEST_SUITE_P(Rows, DosPathTest, ::testing::ValuesIn(DosPathCases),
-                         [](const ::testing::TestParamInfo<DosPathCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Rows, DosPathTest, ::testing::ValuesIn(DosPathCases), RowName());
 
 TEST_F(DriveTableTest, ExistingNamesAreFoundWhateverTheirCase) {
     fs::create_directories(root / "floppy" / "Sub");

@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 
 #include "ChildProcess.h"
+#include "RowName.h"
 #include "TempDir.h"
 #include "platform/Paths.h"
 #include "platform/Profile.h"
@@ -205,8 +206,7 @@ const ProfileValueCase ProfileValueCases[] = {
     {"NotUtf8", "StandardPasswort=M\xfcller", "MIRKAS"},
     {"Missing", "Anderes=1", "MIRKAS"},
 };
-INSTANTIATE_TEST_SUITE_P(Rows, ProfileValues, ::testing::ValuesIn(ProfileValueCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Rows, ProfileValues, ::testing::ValuesIn(ProfileValueCases), RowName());
 
 TEST(ProfileFiles, AreReadOnlyAsRegularFilesUpToTheLimit) {
     TempDir directory;

@@ -7,6 +7,7 @@
 #include <ostream>
 #include <string>
 
+#include "RowName.h"
 #include "TempDir.h"
 #include "platform/App.h"
 #include "platform/Testing.h"
@@ -84,6 +85,6 @@ TEST_P(PanelLookTest, LabelsAreTransparentAndGroupFramesStandOut) {
 INSTANTIATE_TEST_SUITE_P(Panels, PanelLookTest,
                          ::testing::Values(PanelCase{"DarkBlue", RGB(0, 0, 128)}, PanelCase{"Grey", RGB(192, 192, 192)},
                                            PanelCase{"White", RGB(255, 255, 255)}),
-                         [](const auto& info) { return info.param.name; });
+                         RowName());
 
 } // namespace

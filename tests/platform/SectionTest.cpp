@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "RowName.h"
 #include "platform/ProgramFile.h"
 
 namespace {
@@ -90,7 +91,6 @@ const Case Cases[] = {
     {"NotStoredInTheFile", {{".settings", NoBytes, 1600, 406}}, false},
     {"NamedTwice", {{".settings", Stored, 1600, 16}, {".settings", Stored, 1700, 16}}, false},
 };
-INSTANTIATE_TEST_SUITE_P(Sections, FindSection, ::testing::ValuesIn(Cases),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Sections, FindSection, ::testing::ValuesIn(Cases), RowName());
 
 } // namespace

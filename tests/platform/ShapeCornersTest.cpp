@@ -5,6 +5,7 @@
 #include <QImage>
 #include <string>
 
+#include "RowName.h"
 #include "TempDir.h"
 #include "platform/Dc.h"
 
@@ -40,6 +41,6 @@ INSTANTIATE_TEST_SUITE_P(
                       CornerCase{"RectangleLeftward", Primitive::Kind::Rectangle, {30, 10, 10, 30}},
                       CornerCase{"RectangleReversed", Primitive::Kind::Rectangle, {30, 30, 10, 10}},
                       CornerCase{"EllipseUpward", Primitive::Kind::Ellipse, {10, 30, 30, 10}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    RowName());
 
 } // namespace

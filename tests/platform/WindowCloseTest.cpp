@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "RowName.h"
 #include "platform/App.h"
 #include "platform/MessageBox.h"
 #include "platform/Testing.h"
@@ -91,7 +92,7 @@ INSTANTIATE_TEST_SUITE_P(
     Procedures, DialogCloseTest,
     ::testing::Values(DialogCloseCase{"IgnoringCloseEndsThroughItsCancelHandling", false, {IDCANCEL}, true, IDCANCEL},
                       DialogCloseCase{"HandlingCloseItselfKeepsTheDialogOpen", true, {}, false, 0}),
-    [](const ::testing::TestParamInfo<DialogCloseCase>& info) { return info.param.name; });
+    RowName());
 
 TEST_F(WindowCloseTest, TheMainWindowOnlyHearsTheCloseRequest) {
     MainWindowSpec spec;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "DiaryTestSupport.h"
+#include "RowName.h"
 #include "TempDir.h"
 #include "charts/ChartDrawing.h"
 #include "core/DrawingHelpers.h"
@@ -228,7 +229,7 @@ INSTANTIATE_TEST_SUITE_P(
                       CommandCase{"PointsPictureButton", Command::ButtonPointsEntry, PrintKind::PointsEntry},
                       CommandCase{"DailyHoroscope", Command::DailyHoroscope, PrintKind::DailyHoroscope},
                       CommandCase{"HoroscopePictureButton", Command::ButtonDailyHoroscope, PrintKind::DailyHoroscope}),
-    [](const auto& info) { return std::string(info.param.name); });
+    RowName());
 
 // ---- Entering values ----------------------------------------------------------------------------
 
@@ -304,7 +305,7 @@ TEST_P(PointsRefusedInputTest, SavingShows324AndStoresNothing) {
 INSTANTIATE_TEST_SUITE_P(Rows, PointsRefusedInputTest,
                          ::testing::Values(RefusedCase{"Zero", "0"}, RefusedCase{"Letter", "a"},
                                            RefusedCase{"Empty", ""}, RefusedCase{"Blank", " "}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         RowName());
 
 // ---- Deleting -----------------------------------------------------------------------------------
 
@@ -374,7 +375,7 @@ INSTANTIATE_TEST_SUITE_P(
                       DayChangeCase{
                           "YesSavesTheInput", platform::IDYES, "3333333333", {804, 321}, {withDay(16, Values(10, 3))}},
                       DayChangeCase{"YesWithARefusedInputShows324", platform::IDYES, "0", {804, 324}, {}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    RowName());
 
 TEST_F(PointsDialogTest, ARepaintKeepsTheQuestionAboutTypedValues) {
     auto dialog = open();
@@ -450,7 +451,7 @@ INSTANTIATE_TEST_SUITE_P(
                        "Min: 3",
                        "Summe: 62",
                        "Mittel: 6.20"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    RowName());
 
 TEST_F(PointsDialogTest, PaintDrawsRowsBarsStatisticsAndDateBand) {
     storeRecord(Today, {9, 8, 7, 6, 5, 4, 3, 2, 1, 1});

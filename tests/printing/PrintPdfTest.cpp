@@ -10,6 +10,7 @@
 #include "DiaryTestSupport.h"
 #include "DiaryText.h"
 #include "PdfPrinterSetup.h"
+#include "RowName.h"
 #include "charts/ChartDrawing.h"
 #include "charts/OverviewWindow.h"
 #include "core/ProgramState.h"
@@ -402,7 +403,7 @@ INSTANTIATE_TEST_SUITE_P(Rows, ChartReports,
                                            ChartCase{"TotalNinety", PrintKind::PointsMonthTotal, 90, 90, 1950},
                                            ChartCase{"TotalHalf", PrintKind::PointsMonthTotal, 90, 45, 975},
                                            ChartCase{"DiaryCharacters", PrintKind::DiaryMonthChart, 100, 54, 975}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         RowName());
 
 TEST_F(ChartReports, CategoryScaleReadsOneToTen) {
     ScaleMax = 9;

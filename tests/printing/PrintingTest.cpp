@@ -8,6 +8,7 @@
 
 #include "DiaryTestSupport.h"
 #include "PrinterFake.h"
+#include "RowName.h"
 #include "TempDir.h"
 #include "core/DrawingHelpers.h"
 #include "core/Settings.h"
@@ -52,7 +53,7 @@ INSTANTIATE_TEST_SUITE_P(Rows, PrinterMetrics,
                                            MetricsCase{"MarginUnderOneCentimetre", 300, 2480, 9, 25, 117, 0, 234, 3},
                                            MetricsCase{"Dpi600", 600, 4960, 15, 0, 234, 234, 0, 7},
                                            MetricsCase{"NarrowerThanTheScreen", 72, 595, 100, 15, 28, 280, 28, 1}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         RowName());
 
 const Primitive* findText(const std::vector<Primitive>& page, std::string_view text) {
     for (const auto& p : page)
@@ -121,7 +122,7 @@ INSTANTIATE_TEST_SUITE_P(Rows, TabFields,
                                            TabFieldCase{"Middle", "2026/12/16\tMittwoch\t5\tText", 2, "5"},
                                            TabFieldCase{"EmptyField", "a\t\tc", 1, ""},
                                            TabFieldCase{"PastTheLastField", "a\tb", 3, ""}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         RowName());
 
 // A list dialog whose rows the test puts in.
 intptr_t quietProc(platform::Window&, const platform::Message&) { return 0; }
@@ -158,7 +159,7 @@ INSTANTIATE_TEST_SUITE_P(Rows, ListPages,
                          ::testing::Values(ListCase{"ThreePages", 120, {51, 51, 18}},
                                            ListCase{"TwoFullPages", 102, {51, 51}}, ListCase{"OneRowOver", 52, {51, 1}},
                                            ListCase{"Empty", 0, {}}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         RowName());
 
 TEST_F(PageArithmetic, ListColumnsStandAtTheirEdgesAndLongTextsAreCut) {
     FakePrinter& printer = UseFakePrinter(300, 2480);

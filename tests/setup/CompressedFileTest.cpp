@@ -1,6 +1,7 @@
 #include "setup/CompressedFile.h"
 #include "Compressor.h"
 #include "ReferenceDecoder.h"
+#include "RowName.h"
 
 #include <gtest/gtest.h>
 
@@ -148,8 +149,7 @@ TEST_P(HeaderCheckTest, AcceptsOnlyAMatchingCheckByte) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Rows, HeaderCheckTest, ::testing::ValuesIn(HeaderCases),
-                         [](const ::testing::TestParamInfo<HeaderCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Rows, HeaderCheckTest, ::testing::ValuesIn(HeaderCases), RowName());
 
 TEST(CompressedFile, HeaderGivesTheLengthModulo8) {
     EXPECT_EQ(readCompressedHeader(headerCheckByte(5, 'T'), 'T')->lengthModulo8, 5);
@@ -194,8 +194,7 @@ TEST_P(ExpandedNameTest, ExpandsOnlyNamesInsideTheDirectory) {
     EXPECT_EQ(expandedPath(c.stored, c.replacement), c.expanded) << c.stored;
 }
 
-INSTANTIATE_TEST_SUITE_P(Rows, ExpandedNameTest, ::testing::ValuesIn(ExpandedNameCases),
-                         [](const ::testing::TestParamInfo<ExpandedNameCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Rows, ExpandedNameTest, ::testing::ValuesIn(ExpandedNameCases), RowName());
 
 TEST(CompressedFile, DamagedTreesAreRecognised) {
     CodeTree tree;

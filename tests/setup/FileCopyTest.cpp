@@ -3,6 +3,7 @@
 #include "Compressor.h"
 #include "FileContents.h"
 #include "ReferenceDecoder.h"
+#include "RowName.h"
 #include "TempDir.h"
 #include "platform/Ansi.h"
 #include "setup/CompressedFile.h"
@@ -220,7 +221,7 @@ INSTANTIATE_TEST_SUITE_P(
         DamagedCase{"ReplacementMakesAPath", "STRICH.TX#", [] { return packedWith(Sample, '/'); }},
         DamagedCase{"ReplacementIsAControlCharacter", "STEUER.TX#", [] { return packedWith(Sample, 0x01); }},
         DamagedCase{"ExpandedNameIsDotDot", "..#", [] { return packedWith(Sample, 0); }}),
-    [](const auto& info) { return std::string(info.param.name); });
+    RowName());
 
 TEST_F(CopyWalk, OwnFileIsNeverCopiedAndSizesAreMeasured) {
     write(disk / "setup", "program");
@@ -421,7 +422,7 @@ TEST_P(Cancelling, StopsAfterTheCurrentBlock) {
 INSTANTIATE_TEST_SUITE_P(CopyWalk, Cancelling,
                          ::testing::Values(CancelCase{"PlainCopy", false, 2 * PlainCopyBufferSize},
                                            CancelCase{"Expansion", true, ExpansionBufferSize}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         RowName());
 
 TEST_F(CopyWalk, PumpsBetweenFilesAndDirectories) {
     for (int i = 0; i < 5; ++i)
@@ -463,7 +464,7 @@ TEST_P(FullDisk, WriteFailureStopsTheInstallation) {
 
 INSTANTIATE_TEST_SUITE_P(CopyWalk, FullDisk,
                          ::testing::Values(FullDiskCase{"PlainCopy", false}, FullDiskCase{"Expansion", true}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         RowName());
 
 TEST_F(CopyWalk, UncreatableDestinationStopsTheInstallation) {
     write(disk / "A.TXT", "a");
@@ -564,7 +565,7 @@ INSTANTIATE_TEST_SUITE_P(
         LeftOutCase{"LinkToADirectory",
                     [](const fs::path& d) { fs::create_directory_symlink(d, d / "UNTER" / "SCHLEIFE"); },
                     "Das Directory A:\\UNTER\\SCHLEIFE kann nicht kopiert werden, weil es nur ein Verweis ist."}),
-    [](const auto& info) { return std::string(info.param.name); });
+    RowName());
 
 TEST_F(CopyWalk, Latin1NamesFromOldMediaAreReadAsWindows1252) {
     write(disk / "Gr\366\337e.txt", "latin-1");

@@ -1,4 +1,5 @@
 #include "setup/InstallationRun.h"
+#include "RowName.h"
 
 #include "Compressor.h"
 #include "FileContents.h"
@@ -156,7 +157,7 @@ INSTANTIATE_TEST_SUITE_P(
                       DirectoryCase{"UnknownDrive", "Q:\\X", false, "", "Fehler beim Anlegen Q:\\X"},
                       DirectoryCase{"OnlyOneLevelIsMade", "C:\\NEU\\TIEF", false, "",
                                     "Fehler beim Anlegen C:\\NEU\\TIEF"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    RowName());
 
 TEST_F(InstallationRunTest, RejectedDirectoryKeepsTheDialogWaiting) {
     ScriptedWindow window;

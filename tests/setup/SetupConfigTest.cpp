@@ -1,4 +1,5 @@
 #include "setup/SetupConfig.h"
+#include "RowName.h"
 #include "platform/Ansi.h"
 
 #include <gtest/gtest.h>
@@ -87,7 +88,7 @@ INSTANTIATE_TEST_SUITE_P(Rows, CopyModeTest,
                          ::testing::Values(CopyModeCase{"LowerCaseF", "f", true},
                                            CopyModeCase{"UpperCaseF", "F", false}, CopyModeCase{"Blank", " ", false},
                                            CopyModeCase{"OtherLetter", "x", false}),
-                         [](const ::testing::TestParamInfo<CopyModeCase>& info) { return info.param.name; });
+                         RowName());
 
 namespace {
 
@@ -113,8 +114,7 @@ TEST_P(DiskCountTest, DiskCountFallsBackToOne) {
     EXPECT_EQ(DiskCount, c.count) << '"' << c.value << '"';
 }
 
-INSTANTIATE_TEST_SUITE_P(Rows, DiskCountTest, ::testing::ValuesIn(DiskCountCases),
-                         [](const ::testing::TestParamInfo<DiskCountCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Rows, DiskCountTest, ::testing::ValuesIn(DiskCountCases), RowName());
 
 TEST(SetupConfig, TrimmingRemovesPaddingAndTurnsBackslashNIntoLineBreaks) {
     EXPECT_EQ(trimField("\xE1\xE2\xE3"
@@ -179,8 +179,7 @@ TEST_P(GroupNameTest, GroupNameAndItsFileName) {
     EXPECT_EQ(GroupFileName, c.fileName) << c.value;
 }
 
-INSTANTIATE_TEST_SUITE_P(Rows, GroupNameTest, ::testing::ValuesIn(GroupNameCases),
-                         [](const ::testing::TestParamInfo<GroupNameCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Rows, GroupNameTest, ::testing::ValuesIn(GroupNameCases), RowName());
 
 struct ExpectedProgram {
     std::string file, title;
@@ -218,7 +217,7 @@ INSTANTIATE_TEST_SUITE_P(
         ProgramListCase{"SemicolonInTitle", "a(b;c)", {{"A.EXE", "b;c"}, {"C).EXE", "C)"}}},
         // No ")": the title is the name.
         ProgramListCase{"UnclosedTitle", "a(offen", {{"A.EXE", "A"}}}),
-    [](const ::testing::TestParamInfo<ProgramListCase>& info) { return info.param.name; });
+    RowName());
 
 namespace {
 
@@ -242,7 +241,7 @@ INSTANTIATE_TEST_SUITE_P(Rows, DirectoryProposalTest,
                                            ProposalCase{"OneLetter", "X", "X"},
                                            ProposalCase{"OneLetterAfterBlanks", "  X", "X"},
                                            ProposalCase{"OnlyBlanks", "     ", ""}),
-                         [](const ::testing::TestParamInfo<ProposalCase>& info) { return info.param.name; });
+                         RowName());
 
 namespace {
 
@@ -268,7 +267,7 @@ INSTANTIATE_TEST_SUITE_P(Rows, FollowUpTest,
                                            FollowUpCase{"BlanksAroundTheProgram", "  nach.exe  a b", "NACH.EXE",
                                                         " a b"},
                                            FollowUpCase{"Empty", "", "", ""}),
-                         [](const ::testing::TestParamInfo<FollowUpCase>& info) { return info.param.name; });
+                         RowName());
 
 TEST(SetupConfig, PreRunProgramLosesLeadingBlanksAndDiskLabelStaysAsGiven) {
     load({{'D', "  vorher.exe"}, {'B', "INSTALL&n"}});

@@ -1,6 +1,7 @@
 // The companion tools as a user runs them: the configurator on the built setup program, the
 // compressor on a directory of files.
 #include "ChildProcess.h"
+#include "RowName.h"
 #include "TempDir.h"
 #include "platform/Ansi.h"
 #include "setup/SetupConfig.h"
@@ -146,8 +147,7 @@ TEST_P(RefusedAssignmentTest, ConfiguratorRefusesWhatDoesNotFit) {
     EXPECT_FALSE(fs::exists(out)) << c.assignment;
 }
 
-INSTANTIATE_TEST_SUITE_P(Rows, RefusedAssignmentTest, ::testing::ValuesIn(RefusedAssignments),
-                         [](const ::testing::TestParamInfo<RefusedAssignment>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Rows, RefusedAssignmentTest, ::testing::ValuesIn(RefusedAssignments), RowName());
 
 TEST_F(Tools, ConfiguratorTakesWhatFitsAndRefusesWhatIsNoSetupProgram) {
     auto out = dir / "out";
@@ -290,7 +290,7 @@ INSTANTIATE_TEST_SUITE_P(Rows, UnstorableNameTest,
                                            UnstorableName{"Star", "stern*"}, UnstorableName{"GreaterThan", "pfeil>"},
                                            UnstorableName{"Bar", "rohr|"}, UnstorableName{"Quote", "zitat\""},
                                            UnstorableName{"Bell", "glocke\x07"}),
-                         [](const ::testing::TestParamInfo<UnstorableName>& info) { return info.param.name; });
+                         RowName());
 
 namespace {
 
@@ -466,7 +466,7 @@ INSTANTIATE_TEST_SUITE_P(Rows, FieldStartValueTest,
                          ::testing::Values(FieldStartValue{"StartOfField3InsideAText", "4=Text 6áâã3 mehr"},
                                            FieldStartValue{"StartOfField6", "7=6áâã6"},
                                            FieldStartValue{"StartOfField4", "C=háâã4"}),
-                         [](const ::testing::TestParamInfo<FieldStartValue>& info) { return info.param.name; });
+                         RowName());
 
 TEST_F(Tools, ConfiguratorTakesTheMarkerAloneAsAnOrdinaryValue) {
     auto out = dir / "out";

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <sstream>
 
+#include "RowName.h"
 #include "platform/FileSearch.h"
 #include "storage/Calendar.h"
 
@@ -27,8 +28,7 @@ const DateCase DateCases[] = {
     {"LastDayOf2026", 31, 12, 2026, 0}, {"FirstDayOf1950", 1, 1, 1950, 0},     {"January32", 32, 1, 1994, -1},
 };
 
-INSTANTIATE_TEST_SUITE_P(Rows, ValidateDateTest, ::testing::ValuesIn(DateCases),
-                         [](const ::testing::TestParamInfo<DateCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Rows, ValidateDateTest, ::testing::ValuesIn(DateCases), RowName());
 
 // Rows that set CurrentDay start from the day every test starts from and leave it so.
 template <typename Case> class CurrentDayRowTest : public ::testing::TestWithParam<Case> {
@@ -66,8 +66,7 @@ const StepCase StepCases[] = {
     {"PreviousOfMarch1In2000", {1, 3, 100}, false, {29, 2, 100}},
 };
 
-INSTANTIATE_TEST_SUITE_P(Rows, DayStepTest, ::testing::ValuesIn(StepCases),
-                         [](const ::testing::TestParamInfo<StepCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Rows, DayStepTest, ::testing::ValuesIn(StepCases), RowName());
 
 struct WeekdayCase {
     int day, month, year;
@@ -133,8 +132,7 @@ const MonthFileCase MonthFileCases[] = {
     {"December2026", {16, 12, 126}, "DI12126.DI", "DI12126.PS"},
 };
 
-INSTANTIATE_TEST_SUITE_P(Rows, MonthFileNameTest, ::testing::ValuesIn(MonthFileCases),
-                         [](const ::testing::TestParamInfo<MonthFileCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Rows, MonthFileNameTest, ::testing::ValuesIn(MonthFileCases), RowName());
 
 TEST(Calendar, GoToTodayTakesTheStartDate) {
     platform::setFixedToday(platform::SystemDate{16, 12, 2026, 3});

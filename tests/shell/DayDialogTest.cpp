@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "DiaryTestSupport.h"
+#include "RowName.h"
 #include "core/Settings.h"
 #include "platform/Ansi.h"
 #include "platform/App.h"
@@ -159,7 +160,7 @@ INSTANTIATE_TEST_SUITE_P(Rows, KeptYearTest,
                                            KeptYear{
                                                "Year2094Button1994", {1, 6, 194}, nullptr, FirstYearChoice + 4, 94},
                                            KeptYear{"Year1994Typed94", {1, 6, 94}, "94", 0, 94}),
-                         [](const ::testing::TestParamInfo<KeptYear>& info) { return info.param.name; });
+                         RowName());
 
 struct InvalidDate {
     const char* name;
@@ -188,7 +189,7 @@ INSTANTIATE_TEST_SUITE_P(Rows, InvalidDateTest,
                                            InvalidDate{"NoDay", "", "3", "94"}, InvalidDate{"Month13", "1", "13", "94"},
                                            InvalidDate{"Day0", "0", "1", "94"},
                                            InvalidDate{"LetterInDay", "1a", "1", "94"}),
-                         [](const ::testing::TestParamInfo<InvalidDate>& info) { return info.param.name; });
+                         RowName());
 
 TEST_F(DayDialogTest, FieldsTakeTwoCharacters) {
     OpenDialog dialog("ZEITRAUM", ZEITRAUMMSGPROC, &DiaryMainWindow());

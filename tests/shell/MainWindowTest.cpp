@@ -6,6 +6,7 @@
 
 #include "DiaryTestSupport.h"
 #include "DiaryText.h"
+#include "RowName.h"
 #include "TempDir.h"
 #include "core/DialogRegistry.h"
 #include "core/Help.h"
@@ -365,8 +366,7 @@ TEST_P(AcceleratorTest, EachKeyOfTheTableGivesItsCommand) {
     EXPECT_EQ(platform::TranslateAccelerator(resources::DiaryAccelerators(), c.key).value_or(0), c.command);
 }
 
-INSTANTIATE_TEST_SUITE_P(Rows, AcceleratorTest, ::testing::ValuesIn(AcceleratorCases),
-                         [](const ::testing::TestParamInfo<AcceleratorCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Rows, AcceleratorTest, ::testing::ValuesIn(AcceleratorCases), RowName());
 
 TEST(Accelerators, TheTableHoldsNoKeyBeyondTheRowsAndOtherKeysFireNothing) {
     // Enter and Backspace are the same entries as Ctrl+M and Ctrl+H.
@@ -464,8 +464,7 @@ TEST_P(HelpMenuTest, HelpMenuAsksTheContentsAndEachMenuTopic) {
     EXPECT_TRUE(ShownMessageBoxes().empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Rows, HelpMenuTest, ::testing::ValuesIn(HelpMenuCases),
-                         [](const ::testing::TestParamInfo<HelpMenuCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Rows, HelpMenuTest, ::testing::ValuesIn(HelpMenuCases), RowName());
 
 TEST_F(MainWindowTest, AMissingHelpFileShows902FromTheMainWindowOnly) {
     HelpFilePath = dir.path() + "/KOLIBANT.HLP";

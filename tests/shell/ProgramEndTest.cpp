@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include "DiaryTestSupport.h"
+#include "RowName.h"
 #include "TempDir.h"
 #include "core/Settings.h"
 #include "platform/MessageBox.h"
@@ -122,8 +123,7 @@ TEST_P(ProgramEndTest, TheProgramEndsExactlyWhenItShould) {
     EXPECT_EQ(text, expectedReport(c));
 }
 
-INSTANTIATE_TEST_SUITE_P(Rows, ProgramEndTest, ::testing::ValuesIn(EndCases),
-                         [](const ::testing::TestParamInfo<EndCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Rows, ProgramEndTest, ::testing::ValuesIn(EndCases), RowName());
 
 // The second copy: sets the case up, runs the message loop as the program's main does, and reports.
 TEST(ProgramEndChild, RunsTheMessageLoopUntilTheProgramEnds) {
