@@ -1,17 +1,11 @@
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <fstream>
-#include <spawn.h>
-#include <sstream>
-#include <sys/wait.h>
 
+#include "LibreOffice.h"
 #include "RowName.h"
 #include "TempDir.h"
 #include "addresses/MergeFile.h"
-
-extern char** environ;
 
 namespace {
 
@@ -81,47 +75,22 @@ TEST(MergeFile, FullWidthFieldsAreWrittenWhole) {
 }
 
 // The full path of a program on PATH; empty when there is none.
-std::string programOnPath(const std::string& name) {
-    const char* path = std::getenv("PATH");
-    std::stringstream directories(path ? path : "");
-    for (std::string directory; std::getline(directories, directory, ':');) {
-        auto candidate = std::filesystem::path(directory) / name;
-        if (!directory.empty() && ::access(candidate.c_str(), X_OK) == 0) return candidate.string();
-    }
-    return {};
-}
-
 // A word processor's mail merge reads the file as semicolon-separated Windows-1252 text: LibreOffice,
 // when it is installed, converts it to comma-separated UTF-8 with the expected columns.
 TEST(MergeFile, LibreOfficeReadsTheColumns) {
-    const std::string soffice = programOnPath("soffice");
+    const std::string soffice = LibreOfficeProgram();
     if (soffice.empty()) GTEST_SKIP() << "LibreOffice (soffice) is not installed";
     TempDir directory;
     AddressRecord abel = meier();
     abel.setText(F::Name, "Abel");
     abel.setText(F::Ort, "M\xFCnchen");
-    std::ofstream(directory.path() + "/A0000000.csv", std::ios::binary)
+    const std::string input = directory.path() + "/A0000000.csv";
+    std::ofstream(input, std::ios::binary)
         << MergeFileContent(flagsOf({Anrede, Name, Plz, Ort, Strasse}), {meier(), abel});
-    std::vector<std::string> arguments = {soffice,
-                                          "--headless",
-                                          "-env:UserInstallation=file://" + directory.path() + "/profile",
-                                          "--infilter=CSV:59,34,1",
-                                          "--convert-to",
-                                          "csv:Text - txt - csv (StarCalc):44,34,76",
-                                          "--outdir",
-                                          directory.path() + "/out",
-                                          directory.path() + "/A0000000.csv"};
-    std::vector<char*> argv;
-    for (auto& argument : arguments) argv.push_back(argument.data());
-    argv.push_back(nullptr);
-    pid_t child = 0;
-    ASSERT_EQ(posix_spawn(&child, soffice.c_str(), nullptr, nullptr, argv.data(), environ), 0);
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    std::ifstream converted(directory.path() + "/out/A0000000.csv");
-    std::stringstream text;
-    text << converted.rdbuf();
-    EXPECT_EQ(text.str(), "Anrede,Name,PLZ,Ort,Strasse\nHerrn,Meier,10000,Berlin,Zollweg 3\n"
+    const auto converted = ConvertWithLibreOffice(soffice, input, "CSV:59,34,1",
+                                                  "csv:Text - txt - csv (StarCalc):44,34,76", directory.path());
+    ASSERT_TRUE(converted.has_value());
+    EXPECT_EQ(*converted, "Anrede,Name,PLZ,Ort,Strasse\nHerrn,Meier,10000,Berlin,Zollweg 3\n"
                           "Herrn,Abel,10000,M\xC3\xBCnchen,Zollweg 3\n");
 }
 

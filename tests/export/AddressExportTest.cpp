@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 
 #include "AddressExport.h"
+#include "LibreOffice.h"
 #include "TempDir.h"
 #include "addresses/AddressFile.h"
 #include "platform/Ansi.h"
@@ -114,6 +115,27 @@ TEST_F(AddressExport, CsvQuotesWhatNeedsQuotingAndWritesFullYears) {
               std::string::npos)
         << csv;
     EXPECT_NE(csv.find("Firma,,\"Beispiel, Meier & Co\",,Weg 1,1010,Wien,"), std::string::npos);
+}
+
+// A spreadsheet reads the CSV into the same cells: LibreOffice, given comma, double quote and UTF-8,
+// keeps the quoted comma, the doubled quotes and the line break inside one cell each.
+TEST_F(AddressExport, LibreOfficeReadsTheCsvIntoTheSameCells) {
+    const std::string soffice = LibreOfficeProgram();
+    if (soffice.empty()) GTEST_SKIP() << "LibreOffice (soffice) is not installed";
+    const Result result = exportAddresses(directory.path(), AddressFormat::Csv);
+    ASSERT_TRUE(result.problems.empty());
+    const std::string csv = directory.path() + "/adressen.csv";
+    std::ofstream(csv, std::ios::binary) << result.output;
+    const auto cells = ConvertWithLibreOffice(soffice, csv, "CSV:44,34,76", "csv:Text - txt - csv (StarCalc):9,34,76",
+                                              directory.path());
+    ASSERT_TRUE(cells.has_value());
+    EXPECT_EQ(*cells, "Anrede\tZusatz 1\tName\tZusatz 2\tStraße\tPLZ\tOrt\tLand\tTelefon\tTelefax\tBTX\tBemerkung\t"
+                      "Ereignis 1\tDatum 1\tEreignis 2\tDatum 2\tEreignis 3\tDatum 3\tEreignis 4\tDatum 4\tEreignis 5\t"
+                      "Datum 5\n"
+                      "Frau\tDr. Anna\tMüller-Lüdenscheidt\t\tKönigstraße 5\t80331\tMünchen\tDeutschland\t089 123456\t"
+                      "089 123457\t\t\"Kennt \"\"alle\"\"; mag Käse,\nund Kuchen\"\tGeburtstag\t1950-12-24\tNamenstag\t"
+                      "1900-07-26\tHochzeitstag\t2005-05-01\tKennengelernt\t1996-02-29\t?\t2049-10-03\n"
+                      "Firma\t\tBeispiel, Meier & Co\t\tWeg 1\t1010\tWien\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\n");
 }
 
 TEST_F(AddressExport, ACutOffRecordIsNamedAndTheWholeOnesExported) {
