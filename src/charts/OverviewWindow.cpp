@@ -212,11 +212,13 @@ void drawYearTable(platform::Window& dialog, platform::Dc& dc, const platform::R
     writeText(dc, yearTitle() + ", " + std::to_string(fullYear()), 20, 5, FontArial25Bold);
     ColumnWidth = (r.right - 20) / 32;
     DrawYearGrid(dialog, dc);
+    // Day d's column lies between the grid lines at L + 4 + d * cw and L + 4 + (d + 1) * cw, under its day
+    // number; each value stands right-aligned inside that column, clear of its right line.
     const int cw = ColumnWidth, p = r.bottom / 15;
     for (int m = 1; m <= 12; ++m)
         for (int d = 1; d <= 31; ++d)
-            DrawTextAt(dc, std::to_string(YearTable[m][d]), r.left + 4 + d * cw, r.top + 6 + p * m, FontArial15, false,
-                       1, Black, White);
+            DrawTextAt(dc, std::to_string(YearTable[m][d]), r.left + 2 + (d + 1) * cw, r.top + 6 + p * m, FontArial15,
+                       false, 1, Black, White);
 }
 
 void showText(platform::Window& dialog) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <map>
 
 #include "DiaryTestSupport.h"
 #include "DiaryText.h"
@@ -220,6 +221,34 @@ TEST_F(OverviewWindowTest, YearTablePrintsAsTableAndThenShowsTheChartAgain) {
     EXPECT_FALSE(OverviewTextShown());
     EXPECT_EQ(dialog->GetDlgItemText(TextButton), "Text ein");
     EXPECT_TRUE(dialog->IsWindowEnabled(LayoutButton));
+}
+
+// Every value of the year table stands in its day's column: right-aligned where the day number above
+// it is, so the total of 4 December is read under "04" and that of 1 January inside the grid.
+TEST_F(OverviewWindowTest, YearTableValuesStandUnderTheirDayNumbers) {
+    CurrentPrintKind = PrintKind::PointsYear;
+    OpenDialog dialog("TBMONJ", TBMONJMSGPROC);
+    dialog->ClickButton(TextButton);
+    std::vector<Primitive> texts;
+    for (const auto& p : OverlayPrimitives(dialog.window()))
+        if (p.kind == Primitive::Kind::Text) texts.push_back(p);
+    int labelRow = 0;
+    for (const auto& t : texts) labelRow = std::max(labelRow, t.rect.top);
+    std::vector<int> dayX;
+    std::map<int, std::vector<int>> valueX; // by row
+    for (const auto& t : texts) {
+        if (t.rect.top == labelRow) dayX.push_back(t.rect.left);
+        else if (t.textAlign == platform::TA_RIGHT && t.font.weight < 700) // month and day numbers are bold
+            valueX[t.rect.top].push_back(t.rect.left);
+    }
+    std::sort(dayX.begin(), dayX.end());
+    ASSERT_EQ(dayX.size(), 31u);
+    ASSERT_EQ(valueX.size(), 12u);
+    for (auto& [row, xs] : valueX) {
+        std::sort(xs.begin(), xs.end());
+        ASSERT_EQ(xs.size(), 31u) << "row at y " << row;
+        for (size_t d = 0; d < 31; ++d) EXPECT_NEAR(xs[d], dayX[d], 3) << "day " << d + 1 << ", row at y " << row;
+    }
 }
 
 TEST_F(OverviewWindowTest, DiaryYearMarksTheDaysWithEntriesAndHasNoTextOrLayout) {
