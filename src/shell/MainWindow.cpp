@@ -190,6 +190,8 @@ Afterwards chooseDiaryEntry(int) {
         return Afterwards::PutBack;
     }
     OpenDialogBox("TBLISTE", MainWindow);
+    // The list may have chosen another day: the bands show it.
+    RepaintMainWindow();
     return Afterwards::Stays;
 }
 
@@ -233,6 +235,7 @@ Afterwards choosePointsEntry(int) {
         readPointsEntry();
         OpenDialogBox("PUSKALA", MainWindow);
     }
+    RepaintMainWindow();
     return Afterwards::PutBack;
 }
 

@@ -250,6 +250,33 @@ TEST_P(CommandDispatchTest, EveryCommandSetsItsCodeOpensItsDialogAndChecksItsDat
 
 INSTANTIATE_TEST_SUITE_P(Rows, CommandDispatchTest, ::testing::ValuesIn(DispatchCases), dispatchRowName);
 
+struct ListCase {
+    const char* name;
+    int command;
+    std::string file;
+};
+
+void PrintTo(const ListCase& c, std::ostream* out) { *out << c.name; }
+
+class ListRepaintTest : public MainWindowTest, public ::testing::WithParamInterface<ListCase> {};
+
+// A list may leave another day chosen ("Anzeigen", "Bearbeiten"): once it is closed the main window is
+// drawn again, so its band shows that day and not the one from before the list.
+TEST_P(ListRepaintTest, TheMainWindowIsDrawnAgainWhenTheListCloses) {
+    InstallStubDialogs(AllDialogs);
+    dir.write(GetParam().file);
+    DiaryMainWindow().GetDC()->TextOut(0, 0, "vorher");
+    ASSERT_FALSE(platform::testing::OverlayPrimitives(DiaryMainWindow()).empty());
+    command(GetParam().command);
+    ASSERT_EQ(StubRuns().size(), 1u);
+    EXPECT_TRUE(platform::testing::OverlayPrimitives(DiaryMainWindow()).empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, ListRepaintTest,
+                         ::testing::Values(ListCase{"DiaryList", Command::DiaryList, MonthDiary},
+                                           ListCase{"PointsList", Command::PointsList, MonthPoints}),
+                         RowName());
+
 // Every dialog that a command or another dialog opens by name is built: its template is there and the
 // main window registered its procedure.
 TEST_F(MainWindowTest, EveryDialogOpenedByNameHasItsTemplateAndProcedure) {
