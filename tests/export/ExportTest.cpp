@@ -225,7 +225,7 @@ TEST_F(MonthFileExport, TheCommandLineSaysWhatWentWrongInItsExitStatus) {
     EXPECT_NE(refused.output.find("the diary is open"), std::string::npos);
     EXPECT_FALSE(fs::exists(open.path() + "/DI0694.DI"));
     for (const char* wrong : {"", "diary", "diary --format pdf .", "points --format markdown .", "diary --from 1994 .",
-                              "import .", "import --format json a", "export ."})
+                              "diary --from 2026-12 --to 2026-11 .", "import .", "import --format json a", "export ."})
         EXPECT_EQ(runTool(wrong).status, 2) << wrong;
 }
 

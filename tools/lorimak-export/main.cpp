@@ -88,6 +88,7 @@ int main(int argc, char** argv) {
             args.operands.push_back(arg);
         }
     }
+    if (args.range.from > args.range.to) return usage("--from names a month after --to");
     if (args.command == "diary" || args.command == "points") {
         if (args.operands.size() != 1) return usage("give one program directory");
         if (args.replace) return usage("--replace belongs to import");
