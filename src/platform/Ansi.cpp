@@ -1,5 +1,7 @@
 #include "Ansi.h"
 
+#include <algorithm>
+
 namespace platform {
 namespace {
 
@@ -95,6 +97,142 @@ std::string utf8ToAnsiShown(std::string_view utf8) {
 std::string ansi(std::string_view utf8) {
     auto converted = utf8ToAnsi(utf8);
     return converted ? *converted : std::string(utf8);
+}
+
+namespace {
+
+// The base letters of the Windows-1252 letters above 127, lower case; "" where a byte is no letter
+// (it then counts as itself).
+const char* baseLetters(unsigned char byte) {
+    switch (byte) {
+    case 0x8A:
+    case 0x9A:
+        return "s"; // Š š
+    case 0x8C:
+    case 0x9C:
+        return "oe"; // Œ œ
+    case 0x8E:
+    case 0x9E:
+        return "z"; // Ž ž
+    case 0x9F:
+    case 0xFF:
+    case 0xDD:
+    case 0xFD:
+        return "y";
+    case 0xC6:
+    case 0xE6:
+        return "ae";
+    case 0xC7:
+    case 0xE7:
+        return "c";
+    case 0xD0:
+    case 0xF0:
+        return "d";
+    case 0xD1:
+    case 0xF1:
+        return "n";
+    case 0xD7:
+    case 0xF7:
+        return ""; // × ÷
+    case 0xDE:
+    case 0xFE:
+        return "th";
+    case 0xDF:
+        return "ss";
+    default:
+        break;
+    }
+    if ((byte >= 0xC0 && byte <= 0xC5) || (byte >= 0xE0 && byte <= 0xE5)) return "a";
+    if ((byte >= 0xC8 && byte <= 0xCB) || (byte >= 0xE8 && byte <= 0xEB)) return "e";
+    if ((byte >= 0xCC && byte <= 0xCF) || (byte >= 0xEC && byte <= 0xEF)) return "i";
+    if ((byte >= 0xD2 && byte <= 0xD6) || byte == 0xD8 || (byte >= 0xF2 && byte <= 0xF6) || byte == 0xF8) return "o";
+    if ((byte >= 0xD9 && byte <= 0xDC) || (byte >= 0xF9 && byte <= 0xFC)) return "u";
+    return "";
+}
+
+// Lower case of a Windows-1252 byte: A-Z, the accented capitals from À to Þ (but ×), Š, Œ, Ž, Ÿ.
+unsigned char lowerAnsi(unsigned char byte) {
+    if (byte >= 'A' && byte <= 'Z') return static_cast<unsigned char>(byte + 32);
+    if (byte >= 0xC0 && byte <= 0xDE && byte != 0xD7) return static_cast<unsigned char>(byte + 32);
+    if (byte == 0x8A || byte == 0x8C || byte == 0x8E) return static_cast<unsigned char>(byte + 16);
+    if (byte == 0x9F) return 0xFF;
+    return byte;
+}
+
+} // namespace
+
+namespace {
+
+// The primary letters of every byte, made once: up to two letters each.
+struct PrimaryTable {
+    char letters[256][3] = {};
+    unsigned char lower[256] = {};
+    PrimaryTable() {
+        for (int b = 0; b < 256; ++b) {
+            lower[b] = lowerAnsi(static_cast<unsigned char>(b));
+            const char* base = lower[b] >= 0x80 ? baseLetters(lower[b]) : "";
+            if (*base) {
+                letters[b][0] = base[0];
+                letters[b][1] = base[1];
+            } else {
+                letters[b][0] = static_cast<char>(lower[b]);
+            }
+        }
+    }
+};
+
+const PrimaryTable& primaryTable() {
+    static const PrimaryTable table;
+    return table;
+}
+
+// Walks the primary letters of a text one by one; a byte with two letters gives both in turn.
+class PrimaryLetters {
+public:
+    PrimaryLetters(std::string_view text, const PrimaryTable& table) : text_(text), table_(table) {}
+    bool done() const { return at_ == text_.size(); }
+    unsigned char next() {
+        const char* letters = table_.letters[static_cast<unsigned char>(text_[at_])];
+        const unsigned char letter = static_cast<unsigned char>(letters[second_ ? 1 : 0]);
+        if (!second_ && letters[1]) second_ = true;
+        else second_ = false, ++at_;
+        return letter;
+    }
+
+private:
+    std::string_view text_;
+    const PrimaryTable& table_;
+    size_t at_ = 0;
+    bool second_ = false;
+};
+
+} // namespace
+
+// The order of listOrderKey, without building the keys: sorting thousands of list entries compares
+// them many times.
+int compareForLists(std::string_view a, std::string_view b) {
+    const PrimaryTable& table = primaryTable();
+    // Plain ASCII is compared byte by byte; from the first byte above 127 on, letters are expanded.
+    size_t same = 0;
+    const size_t shorter = std::min(a.size(), b.size());
+    while (same < shorter) {
+        const auto x = static_cast<unsigned char>(a[same]), y = static_cast<unsigned char>(b[same]);
+        if (x >= 0x80 || y >= 0x80) break;
+        if (table.lower[x] != table.lower[y]) return table.lower[x] < table.lower[y] ? -1 : 1;
+        ++same;
+    }
+    PrimaryLetters pa(a.substr(same), table), pb(b.substr(same), table);
+    while (!pa.done() && !pb.done()) {
+        const unsigned char x = pa.next(), y = pb.next();
+        if (x != y) return x < y ? -1 : 1;
+    }
+    if (!pa.done() || !pb.done()) return pa.done() ? -1 : 1;
+    for (size_t i = same; i < shorter; ++i) {
+        const unsigned char x = table.lower[static_cast<unsigned char>(a[i])];
+        const unsigned char y = table.lower[static_cast<unsigned char>(b[i])];
+        if (x != y) return x < y ? -1 : 1;
+    }
+    return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
 }
 
 } // namespace platform

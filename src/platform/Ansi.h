@@ -23,4 +23,11 @@ bool isUtf8(std::string_view text);
 // are not UTF-8 are taken as Windows-1252.
 std::string utf8ToAnsiShown(std::string_view utf8);
 
+// The order of sorted list and combo boxes, as a German reader expects it: case does not count, a
+// letter with an umlaut or accent stands with its base letter (Ä with A, Ö with O), ß counts as ss,
+// Æ and Œ as AE and OE. Texts that are equal so are ordered by their letters with accents, the
+// unaccented first ("Muller" before "Müller"); texts that differ only in case are equal.
+// Below zero when a comes before b, zero when they are equal in that order, above zero after.
+int compareForLists(std::string_view a, std::string_view b);
+
 } // namespace platform

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "RowName.h"
 #include "platform/Ansi.h"
 
 namespace {
@@ -24,5 +25,41 @@ TEST(AnsiText, ConvertsGermanTextAndRefusesWhatTheCodePageCannotHold) {
     EXPECT_FALSE(platform::utf8ToAnsi("\xC3"));     // cut sequence
     EXPECT_FALSE(platform::utf8ToAnsi("\xE2\x82")); // cut sequence
 }
+
+struct OrderCase {
+    const char* name;
+    std::string first, second; // ANSI; first comes before second, or both are equal
+    bool equal = false;
+};
+
+void PrintTo(const OrderCase& c, std::ostream* out) { *out << c.name; }
+
+class ListOrder : public ::testing::TestWithParam<OrderCase> {};
+
+TEST_P(ListOrder, PutsTheFirstBeforeTheSecond) {
+    const OrderCase& c = GetParam();
+    if (c.equal) {
+        EXPECT_EQ(platform::compareForLists(c.first, c.second), 0);
+    } else {
+        EXPECT_LT(platform::compareForLists(c.first, c.second), 0);
+        EXPECT_GT(platform::compareForLists(c.second, c.first), 0);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, ListOrder,
+    ::testing::Values(OrderCase{"UmlautAmongItsLetter", platform::ansi("Özdemir"), "Zeitungsverlag"},
+                      OrderCase{"UmlautAfterTheLetterBeforeIt", "Oder", platform::ansi("Özdemir")},
+                      OrderCase{"UmlautBeforeTheLetterAfterIt", platform::ansi("Öl"), "Om"},
+                      OrderCase{"UnaccentedFirst", "Muller", platform::ansi("Müller")},
+                      OrderCase{"SharpSAsDoubleS", platform::ansi("Strasse"), platform::ansi("Straße")},
+                      OrderCase{"SharpSBeforeT", platform::ansi("Straße"), "Strat"},
+                      OrderCase{"CaseDoesNotCount", "abel", "ABEL", true},
+                      OrderCase{"CapitalUmlautIsTheSmallOne", platform::ansi("äpfel"), platform::ansi("ÄPFEL"), true},
+                      OrderCase{"AccentedE", platform::ansi("Café"), "Cafes"},
+                      OrderCase{"ShorterFirst", "Meier", "Meiers"},
+                      OrderCase{"BlankBeforeLetters", "Meier Anna", "Meierhof"},
+                      OrderCase{"DigitsBeforeLetters", "10115 Berlin", "Aachen"}),
+    RowName());
 
 } // namespace

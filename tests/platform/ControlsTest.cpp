@@ -57,13 +57,13 @@ protected:
     }
 };
 
-TEST_F(ControlsTest, SortedListsOrderWithoutRegardToCase) {
+TEST_F(ControlsTest, SortedListsOrderWithoutRegardToCaseAndUmlautsWithTheirLetters) {
     platform::testing::OpenDialog dialog("CONTROLS", recordingProc);
     for (const char* text : {"beta", "Alpha", "gamma", "alpha2", "\xC4pfel"}) dialog->ListAddString(10, text);
     std::vector<std::string> items;
     for (int i = 0; i < dialog->ListGetCount(10); ++i) items.push_back(dialog->ListGetText(10, i));
-    EXPECT_EQ(items, (std::vector<std::string>{"Alpha", "alpha2", "beta", "gamma", "\xC4pfel"}));
-    EXPECT_EQ(dialog->ListFindString(10, "GA"), 3);
+    EXPECT_EQ(items, (std::vector<std::string>{"Alpha", "alpha2", "\xC4pfel", "beta", "gamma"}));
+    EXPECT_EQ(dialog->ListFindString(10, "GA"), 4);
     EXPECT_EQ(dialog->ListFindString(10, "zz"), -1);
     dialog->ListSelectAsUser(10, 2, true);
     EXPECT_EQ(dialog->ListGetCurSel(10), 2);

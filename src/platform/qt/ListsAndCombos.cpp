@@ -3,30 +3,26 @@
 #include <QListWidget>
 #include <QSignalBlocker>
 #include <algorithm>
-#include <array>
 #include <cctype>
 #include <iterator>
+#include <vector>
 
 #include "Bridge.h"
 #include "ControlWidgets.h"
 #include "Widgets.h"
 #include "WindowImpl.h"
+#include "platform/Ansi.h"
 
 namespace platform::qt {
 namespace {
 
-// Case-insensitive order of ANSI texts, as sorted list boxes keep their items.
-int compareIgnoringCase(std::string_view a, std::string_view b) {
-    size_t n = std::min(a.size(), b.size());
-    for (size_t i = 0; i < n; ++i) {
-        int ca = std::tolower(static_cast<unsigned char>(a[i])), cb = std::tolower(static_cast<unsigned char>(b[i]));
-        if (ca != cb) return ca < cb ? -1 : 1;
-    }
-    return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
-}
-
+// Case-insensitive comparison of ANSI texts for the prefix search of combo boxes.
 bool startsWithIgnoringCase(std::string_view text, std::string_view prefix) {
-    return text.size() >= prefix.size() && compareIgnoringCase(text.substr(0, prefix.size()), prefix) == 0;
+    if (text.size() < prefix.size()) return false;
+    for (size_t i = 0; i < prefix.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(text[i])) != std::tolower(static_cast<unsigned char>(prefix[i])))
+            return false;
+    return true;
 }
 
 std::string itemAnsi(const QListWidgetItem* item) {
@@ -75,7 +71,7 @@ int WindowImpl::ListAddString(int id, std::string_view ansiText) {
         int low = 0, high = list->count();
         while (low < high) {
             int middle = (low + high) / 2;
-            if (compareIgnoringCase(itemAnsi(list->item(middle)), ansiText) <= 0) low = middle + 1;
+            if (compareForLists(itemAnsi(list->item(middle)), ansiText) <= 0) low = middle + 1;
             else high = middle;
         }
         index = low;
@@ -91,17 +87,10 @@ void WindowImpl::ListAddStrings(int id, std::vector<std::string> ansiTexts) {
     texts.reserve(size_t(list->count()) + ansiTexts.size());
     for (int i = 0; i < list->count(); ++i) texts.push_back(itemAnsi(list->item(i)));
     std::move(ansiTexts.begin(), ansiTexts.end(), std::back_inserter(texts));
-    // The order of compareIgnoringCase through a table, since thousands of texts are compared; a stable
-    // sort keeps equal texts in the order one-by-one insertion gives them.
-    if (c->style & Sorted) {
-        std::array<unsigned char, 256> lower;
-        for (int i = 0; i < 256; ++i) lower[size_t(i)] = static_cast<unsigned char>(std::tolower(i));
-        std::stable_sort(texts.begin(), texts.end(), [&lower](const std::string& a, const std::string& b) {
-            return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [&lower](char x, char y) {
-                return lower[static_cast<unsigned char>(x)] < lower[static_cast<unsigned char>(y)];
-            });
-        });
-    }
+    // A stable sort keeps equal texts in the order one-by-one insertion gives them.
+    if (c->style & Sorted)
+        std::stable_sort(texts.begin(), texts.end(),
+                         [](const std::string& a, const std::string& b) { return compareForLists(a, b) < 0; });
     QStringList labels;
     labels.reserve(qsizetype(texts.size()));
     for (const auto& text : texts) labels.push_back(toQString(text));
@@ -246,7 +235,7 @@ int WindowImpl::ComboAddString(int id, std::string_view ansiText) {
         int index = list->count();
         if (c->style & Sorted) {
             index = 0;
-            while (index < list->count() && compareIgnoringCase(itemAnsi(list->item(index)), ansiText) <= 0) ++index;
+            while (index < list->count() && compareForLists(itemAnsi(list->item(index)), ansiText) <= 0) ++index;
         }
         auto* item = new QListWidgetItem(toQString(ansiText));
         item->setData(Qt::UserRole, QByteArray(ansiText.data(), int(ansiText.size())));
@@ -259,7 +248,7 @@ int WindowImpl::ComboAddString(int id, std::string_view ansiText) {
     int index = combo->count();
     if (c->style & Sorted) {
         index = 0;
-        while (index < combo->count() && compareIgnoringCase(ComboGetText(id, index), ansiText) <= 0) ++index;
+        while (index < combo->count() && compareForLists(ComboGetText(id, index), ansiText) <= 0) ++index;
     }
     ProgrammaticChange change(*this);
     combo->insertItem(index, toQString(ansiText), QByteArray(ansiText.data(), int(ansiText.size())));
