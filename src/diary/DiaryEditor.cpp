@@ -346,6 +346,20 @@ void readImportFile(Window& dialog) {
     }
     file.seekg(0);
     file.read(DiaryTextBuffer, size);
+    // Text files on this system are mostly UTF-8: such a file (with or without its byte order mark)
+    // is taken over in the diary's Windows-1252, each character it cannot hold shown as "?". Any other
+    // file is Windows-1252 already. The text only gets shorter, so it stays within the buffer.
+    std::string_view content(DiaryTextBuffer, size_t(file.gcount()));
+    if (content.starts_with("\xEF\xBB\xBF")) content.remove_prefix(3);
+    const bool nonAscii = std::any_of(content.begin(), content.end(), [](char c) { return (c & 0x80) != 0; });
+    if (nonAscii && platform::isUtf8(content)) {
+        const std::string converted = platform::utf8ToAnsiShown(content);
+        std::memset(DiaryTextBuffer, 0, sizeof DiaryTextBuffer);
+        std::memcpy(DiaryTextBuffer, converted.data(), converted.size());
+    } else if (content.data() != DiaryTextBuffer) {
+        std::memmove(DiaryTextBuffer, content.data(), content.size());
+        std::memset(DiaryTextBuffer + content.size(), 0, 3); // where the text ended before the mark went
+    }
     dialog.SetDlgItemText(TextField, bufferText());
 }
 

@@ -711,6 +711,14 @@ TEST_P(ImportTest, ImportTakesFilesUpTo10000BytesAndReturnsToTheProgramDirectory
     elsewhere.write("GENAU.TXT", ExactlyTheLimit);
     elsewhere.write("ZUGROSS.TXT", std::string(10001, 'b'));
     elsewhere.write("KURZ.TXT", "Kurz");
+    elsewhere.write("UTF8.TXT", "Gr\xC3\xBC\xC3\x9F"
+                                "e aus K\xC3\xB6ln, 5 \xE2\x82\xAC\r\n");
+    elsewhere.write("BOM.TXT", "\xEF\xBB\xBFStra\xC3\x9F"
+                               "e");
+    elsewhere.write("FREMD.TXT", "Gr\xC3\xBC\xC3\x9F"
+                                 "e \xCE\xA9");
+    elsewhere.write("ANSI.TXT", "Gr\xFC\xDF"
+                                "e aus K\xF6ln");
     auto dialog = open();
     (*dialog)->TypeText(TextField, "Vorher");
     click(*dialog, SaveButton);
@@ -737,7 +745,24 @@ INSTANTIATE_TEST_SUITE_P(Rows, ImportTest,
                                            ImportCase{"DialogCancelled", "GENAU.TXT", 0, "Vorher", 0},
                                            ImportCase{"ExactlyTheLimit", "GENAU.TXT", 1, ExactlyTheLimit, 0},
                                            // Nothing of the day's longer text stays behind the file's.
-                                           ImportCase{"ShorterThanTheOldText", "KURZ.TXT", 1, "Kurz", 0}),
+                                           ImportCase{"ShorterThanTheOldText", "KURZ.TXT", 1, "Kurz", 0},
+                                           // UTF-8 files are taken over in the diary's code page.
+                                           ImportCase{"Utf8", "UTF8.TXT", 1,
+                                                      "Gr\xFC\xDF"
+                                                      "e aus K\xF6ln, 5 \x80\r\n",
+                                                      0},
+                                           ImportCase{"Utf8WithByteOrderMark", "BOM.TXT", 1,
+                                                      "Stra\xDF"
+                                                      "e",
+                                                      0},
+                                           ImportCase{"Utf8BeyondTheCodePage", "FREMD.TXT", 1,
+                                                      "Gr\xFC\xDF"
+                                                      "e ?",
+                                                      0},
+                                           ImportCase{"Windows1252", "ANSI.TXT", 1,
+                                                      "Gr\xFC\xDF"
+                                                      "e aus K\xF6ln",
+                                                      0}),
                          RowName());
 
 TEST_F(DiaryEditorTest, ImportAsksBeforeReplacingChanges) {
