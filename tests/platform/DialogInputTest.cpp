@@ -30,7 +30,7 @@ namespace {
 
 using K = ControlKind;
 
-enum : int { Faces = 10, Names = 11, Bold = 12, Apply = 13, Entry = 14, Help = 3 };
+enum : int { Faces = 10, Names = 11, Bold = 12, Apply = 13, Entry = 14, Notes = 15, Help = 3 };
 
 // Controls lie inside a group box, a black frame and a static text that are all declared after
 // them, so each of these lies above them in the order of creation.
@@ -66,6 +66,7 @@ const DialogTemplate PlainTemplate = {
     Caption | SystemMenu | ModalFrame,
     {
         {Entry, K::Edit, "", 5, 5, 110, 12, Border | AutoHScroll | TabStop},
+        {Notes, K::Edit, "", 5, 20, 110, 16, MultiLine | WordWrap | Border | TabStop},
         {IDOK, K::DefPushButton, "OK", 5, 40, 40, 14, TabStop},
     },
 };
@@ -173,6 +174,20 @@ INSTANTIATE_TEST_SUITE_P(Dialogs, HelpKeyTest,
                                            HelpKeyCase{"WithDisabledHelpButton", "LAYERED", false, {}},
                                            HelpKeyCase{"WithoutHelpButton", "PLAIN", true, {}}),
                          RowName());
+
+TEST_F(DialogInputTest, AltWithALetterThatNoMnemonicTakesTypesNothing) {
+    platform::testing::OpenDialog dialog("PLAIN", recordingProc);
+    KeyPress altQ;
+    altQ.virtualKey = 'Q';
+    altQ.character = 'q';
+    altQ.alt = true;
+    for (int id : {Entry, Notes}) {
+        dialog->SetFocus(id);
+        dialog->PressKey(altQ);
+        EXPECT_EQ(dialog->GetDlgItemText(id, 100), "") << "control " << id;
+    }
+    EXPECT_TRUE(commands.empty());
+}
 
 // Real message boxes, answered by keys a timer sends while the box waits.
 class RealBoxTest : public DialogInputTest {

@@ -13,6 +13,7 @@
 #include "Widgets.h"
 #include "WindowImpl.h"
 #include "platform/App.h"
+#include "platform/MessageBox.h"
 #include "platform/Window.h"
 
 namespace platform {
@@ -88,12 +89,24 @@ class AcceleratorFilter : public QObject {
         return dialog && dialog->impl() && dialog->impl()->pressHelpButton();
     }
 
+    // Alt with a character reaches a dialog's control only when no mnemonic took it; the
+    // character is not typed then, the dialog only beeps.
+    static bool altLetterWithoutMnemonic(QWidget* widget, const QKeyEvent& key) {
+        if (!widget || !dynamic_cast<DialogWidget*>(widget->window())) return false;
+        if (!(key.modifiers() & Qt::AltModifier) || (key.modifiers() & Qt::ControlModifier)) return false;
+        return !key.text().isEmpty() && key.text()[0].isPrint();
+    }
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (event->type() != QEvent::KeyPress) return false;
         WindowImpl* main = mainWindow();
         auto* widget = qobject_cast<QWidget*>(watched);
         if (pressesHelpButton(widget, *static_cast<QKeyEvent*>(event))) return true;
+        if (altLetterWithoutMnemonic(widget, *static_cast<QKeyEvent*>(event))) {
+            MessageBeep();
+            return true;
+        }
         if (!main || !widget || !main->top() || widget->window() != main->top()) return false;
         if (QApplication::activeModalWidget() || main->modalRunning) return false;
         auto* key = static_cast<QKeyEvent*>(event);
