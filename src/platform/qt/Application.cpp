@@ -10,8 +10,10 @@
 
 #include "Bridge.h"
 #include "TestingState.h"
+#include "Widgets.h"
 #include "WindowImpl.h"
 #include "platform/App.h"
+#include "platform/MessageBox.h"
 #include "platform/Window.h"
 
 namespace platform {
@@ -78,13 +80,33 @@ int characterOf(const QKeyEvent& event) {
     return 0;
 }
 
-// Accelerators of the main window act while no dialog is open.
+// Accelerators of the main window act while no dialog is open; F1 in a dialog presses its help
+// button.
 class AcceleratorFilter : public QObject {
+    static bool pressesHelpButton(QWidget* widget, const QKeyEvent& key) {
+        if (!widget || key.key() != Qt::Key_F1 || key.modifiers() != Qt::NoModifier) return false;
+        auto* dialog = dynamic_cast<DialogWidget*>(widget->window());
+        return dialog && dialog->impl() && dialog->impl()->pressHelpButton();
+    }
+
+    // Alt with a character reaches a dialog's control only when no mnemonic took it; the
+    // character is not typed then, the dialog only beeps.
+    static bool altLetterWithoutMnemonic(QWidget* widget, const QKeyEvent& key) {
+        if (!widget || !dynamic_cast<DialogWidget*>(widget->window())) return false;
+        if (!(key.modifiers() & Qt::AltModifier) || (key.modifiers() & Qt::ControlModifier)) return false;
+        return !key.text().isEmpty() && key.text()[0].isPrint();
+    }
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (event->type() != QEvent::KeyPress) return false;
         WindowImpl* main = mainWindow();
         auto* widget = qobject_cast<QWidget*>(watched);
+        if (pressesHelpButton(widget, *static_cast<QKeyEvent*>(event))) return true;
+        if (altLetterWithoutMnemonic(widget, *static_cast<QKeyEvent*>(event))) {
+            MessageBeep();
+            return true;
+        }
         if (!main || !widget || !main->top() || widget->window() != main->top()) return false;
         if (QApplication::activeModalWidget() || main->modalRunning) return false;
         auto* key = static_cast<QKeyEvent*>(event);
@@ -214,6 +236,9 @@ int DialogBox(std::string_view name, Window* owner, WindowProc proc) {
             queue.pop_front();
         }
     }
+    // A dialog without an owner belongs to the main window.
+    qt::WindowImpl* ownerOrMain = ownerImpl ? ownerImpl : qt::mainWindow();
+    qt::KeyboardReturn keyboardReturn(ownerOrMain ? ownerOrMain->top() : nullptr);
     bool ownerWasModal = ownerImpl ? std::exchange(ownerImpl->modalRunning, true) : false;
     if (!impl->ended()) {
         impl->modalRunning = true;

@@ -12,6 +12,7 @@
 #include <QRadioButton>
 #include <QTextDocument>
 #include <algorithm>
+#include <vector>
 
 #include "BlankWrapLayout.h"
 #include "Bridge.h"
@@ -37,6 +38,12 @@ Qt::WindowFlags dialogFlags(const DialogTemplate& t) {
 bool liesBehindOthers(ControlKind kind) {
     return kind == ControlKind::GroupBox || kind == ControlKind::BlackFrame || kind == ControlKind::GreyRect ||
            kind == ControlKind::GreyFrame;
+}
+
+// Group boxes, frames, rectangles, texts and icons only show something: a click on them goes to
+// the control beneath or beside them, as the dialog manager's hit test lets it.
+bool transparentToMouse(ControlKind kind) {
+    return liesBehindOthers(kind) || kind == ControlKind::Static || kind == ControlKind::Icon;
 }
 
 // Check boxes, radio buttons and icons sit on a face of their own, so they stay readable over a
@@ -102,13 +109,15 @@ void WindowImpl::buildDialog(const DialogTemplate& t) {
     dialog->setWindowTitle(QString::fromUtf8(t.caption.data(), int(t.caption.size())));
     dialog->setFixedSize(dialogUnitsToPixelsX(t.width), dialogUnitsToPixelsY(t.height));
     int group = 0;
+    std::vector<QWidget*> backdrops;
     for (const auto& c : t.controls) {
         if (c.style & Group) ++group;
-        createControl(c, group);
+        QWidget* widget = createControl(c, group);
+        if (liesBehindOthers(c.kind)) backdrops.push_back(widget);
     }
-    // Frames and group boxes lie behind the controls they surround.
-    for (auto& [id, c] : controls_)
-        if (liesBehindOthers(c.kind)) c.widget->lower();
+    // Frames and group boxes, those without an id too, lie behind the controls they surround; the
+    // later in the template, the further back.
+    for (QWidget* backdrop : backdrops) backdrop->lower();
     overlay_ = new OverlayWidget(this, dialog);
     overlay_->raise();
     placeDialog(t);
@@ -125,7 +134,7 @@ void WindowImpl::placeDialog(const DialogTemplate& t) {
                    QPoint((ownerWidget->width() - top_->width()) / 2, (ownerWidget->height() - top_->height()) / 2));
 }
 
-void WindowImpl::createControl(const ControlTemplate& t, int group) {
+QWidget* WindowImpl::createControl(const ControlTemplate& t, int group) {
     Control c;
     c.kind = t.kind;
     c.style = t.style;
@@ -135,6 +144,7 @@ void WindowImpl::createControl(const ControlTemplate& t, int group) {
     QWidget* widget = createWidget(t, ansiText, group);
     c.widget = widget;
     if (hasFaceOfItsOwn(t.kind)) widget->setAutoFillBackground(true);
+    if (transparentToMouse(t.kind)) widget->setAttribute(Qt::WA_TransparentForMouseEvents);
     widget->setObjectName(QString::number(t.id));
     // Each control carries the dialog font itself, so no owner's font or style sheet can change it.
     widget->setFont(dialogFont());
@@ -153,6 +163,7 @@ void WindowImpl::createControl(const ControlTemplate& t, int group) {
         Control anonymous = c;
         applyText(anonymous, ansiText);
     }
+    return widget;
 }
 
 QWidget* WindowImpl::createWidget(const ControlTemplate& t, std::string_view ansiText, int group) {

@@ -1,6 +1,8 @@
 #include "platform/MessageBox.h"
 
 #include <QApplication>
+#include <QCloseEvent>
+#include <QKeyEvent>
 #include <QMessageBox>
 #include <QPushButton>
 #include <cstdio>
@@ -12,6 +14,37 @@
 #include "platform/Ansi.h"
 
 namespace platform {
+namespace {
+
+// A box without a cancel answer ignores Escape and offers no close box; Qt would pick "No" for
+// both by itself.
+class Box : public QMessageBox {
+public:
+    Box(QWidget* parent, bool cancellable) : QMessageBox(parent), cancellable_(cancellable) {
+        if (!cancellable_) {
+            setWindowFlag(Qt::CustomizeWindowHint, true);
+            setWindowFlag(Qt::WindowCloseButtonHint, false);
+        }
+    }
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override {
+        if (!cancellable_ && event->matches(QKeySequence::Cancel)) return;
+        QMessageBox::keyPressEvent(event);
+    }
+    void closeEvent(QCloseEvent* event) override {
+        if (!cancellable_) {
+            event->ignore();
+            return;
+        }
+        QMessageBox::closeEvent(event);
+    }
+
+private:
+    bool cancellable_;
+};
+
+} // namespace
 
 int MessageBox(Window* owner, std::string_view text, std::string_view caption, unsigned flags) {
     unsigned buttons = flags & 0x0F;
@@ -33,7 +66,9 @@ int MessageBox(Window* owner, std::string_view text, std::string_view caption, u
         return buttons == MB_YESNO ? IDYES : IDOK;
     }
     QWidget* parent = owner ? qt::implOf(owner)->top() : QApplication::activeWindow();
-    QMessageBox box(parent);
+    qt::KeyboardReturn keyboardReturn(parent);
+    // Escape answers Cancel where there is one, OK in a box with OK alone, and nothing otherwise.
+    Box box(parent, buttons != MB_YESNO);
     box.setWindowTitle(qt::toQString(caption));
     box.setText(qt::toQString(text));
     switch (flags & 0xF0) {
@@ -53,14 +88,12 @@ int MessageBox(Window* owner, std::string_view text, std::string_view caption, u
         break;
     }
     QPushButton* yes = nullptr;
-    QPushButton* no = nullptr;
     QPushButton* ok = nullptr;
     QPushButton* cancel = nullptr;
     if (buttons == MB_YESNO) {
         yes = box.addButton(QStringLiteral("&Ja"), QMessageBox::YesRole);
-        no = box.addButton(QStringLiteral("&Nein"), QMessageBox::NoRole);
+        box.addButton(QStringLiteral("&Nein"), QMessageBox::NoRole);
         box.setDefaultButton(yes);
-        box.setEscapeButton(no);
     } else {
         ok = box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
         box.setDefaultButton(ok);

@@ -127,7 +127,10 @@ QValidator::State AnsiValidator::validate(QString& input, int&) const {
 
 void LineEdit::focusInEvent(QFocusEvent* event) {
     QLineEdit::focusInEvent(event);
-    if (event->reason() != Qt::MouseFocusReason && event->reason() != Qt::PopupFocusReason) selectAll();
+    // A field that gets the focus back when its window is active again keeps its selection.
+    bool returning = event->reason() == Qt::ActiveWindowFocusReason && hadFocus_;
+    hadFocus_ = true;
+    if (!returning && event->reason() != Qt::MouseFocusReason && event->reason() != Qt::PopupFocusReason) selectAll();
 }
 
 MultiLineEdit::MultiLineEdit(WindowImpl* impl, bool wantReturn, QWidget* parent)

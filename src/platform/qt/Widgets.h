@@ -20,6 +20,7 @@ class DialogWidget : public QDialog {
 public:
     DialogWidget(WindowImpl* impl, QWidget* parent, Qt::WindowFlags flags);
     void detach() { impl_ = nullptr; }
+    WindowImpl* impl() const { return impl_; }
 
 protected:
     void paintEvent(QPaintEvent*) override;
@@ -91,6 +92,9 @@ public:
 
 protected:
     void focusInEvent(QFocusEvent* event) override;
+
+private:
+    bool hadFocus_ = false;
 };
 
 class MultiLineEdit : public QPlainTextEdit {

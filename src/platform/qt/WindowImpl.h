@@ -64,6 +64,8 @@ public:
     void paintSurface(QPainter& painter, QSize size);
     void paintTopDecoration(QPainter& painter);
     void defaultCommand(); // Enter
+    // F1: a click of the dialog's enabled help button ("&Hilfe"), if it has one.
+    bool pressHelpButton();
     QWidget* top() const { return top_; }
     QWidget* surfaceWidget() const { return surface_; }
     const OverlayWidget* overlay() const { return overlay_; }
@@ -190,7 +192,7 @@ private:
     Control* control(int id);
     const Control* control(int id) const;
     // Building a dialog from its template: one function per kind of control.
-    void createControl(const ControlTemplate& t, int group);
+    QWidget* createControl(const ControlTemplate& t, int group);
     QWidget* createWidget(const ControlTemplate& t, std::string_view ansiText, int group);
     QWidget* createPushButton(const ControlTemplate& t);
     QWidget* createRadioButton(int group);
@@ -224,6 +226,21 @@ private:
     bool destroyed_ = false;
     bool programmatic_ = false; // suppresses change notifications while the program sets a value
     int defaultButton_ = 1;
+};
+
+// When a message box or a modal dialog ends, its owner window is made active again and the control
+// that had the focus there gets it back, so the keyboard works on without a click. Nothing else
+// does it without a window manager.
+class KeyboardReturn {
+public:
+    explicit KeyboardReturn(QWidget* owner);
+    ~KeyboardReturn();
+    KeyboardReturn(const KeyboardReturn&) = delete;
+    KeyboardReturn& operator=(const KeyboardReturn&) = delete;
+
+private:
+    QPointer<QWidget> owner_;
+    QPointer<QWidget> focus_;
 };
 
 WindowImpl* implOf(Window* window);

@@ -1,5 +1,6 @@
 // A window of the layer: its life, the messages it sends to its procedure, closing and ending,
 // posted commands and tasks, timers and caption.
+#include <QAbstractButton>
 #include <QDialog>
 #include <QTimer>
 #include <algorithm>
@@ -51,6 +52,29 @@ void WindowImpl::requestClose() {
 }
 
 void WindowImpl::defaultCommand() { sendCommand(defaultButton_, BN_CLICKED); }
+
+bool WindowImpl::pressHelpButton() {
+    for (auto& [id, c] : controls_) {
+        bool pushButton = c.kind == ControlKind::PushButton || c.kind == ControlKind::DefPushButton;
+        if (!pushButton || (c.text != "&Hilfe" && c.text != "Hilfe")) continue;
+        auto* button = qobject_cast<QAbstractButton*>(c.widget);
+        if (!button || !button->isEnabled() || button->isHidden()) return false;
+        button->click();
+        return true;
+    }
+    return false;
+}
+
+KeyboardReturn::KeyboardReturn(QWidget* owner) : owner_(owner ? owner->window() : nullptr) {
+    if (owner_) focus_ = owner_->focusWidget();
+}
+
+KeyboardReturn::~KeyboardReturn() {
+    if (!owner_ || !owner_->isVisible()) return;
+    owner_->activateWindow();
+    if (focus_ && focus_->window() == owner_ && focus_->isVisible() && focus_->isEnabled())
+        focus_->setFocus(Qt::ActiveWindowFocusReason);
+}
 
 void WindowImpl::timerFired(int qtTimerId) {
     for (auto& [id, qtId] : timers_)
