@@ -1,5 +1,6 @@
-// Controls on a panel that the dialog paints: labels let the panel show through, and group box
-// frames stand out from dark and light panels alike.
+// Controls on a panel that the dialog paints: a label with a text sits on the dialog's light face, so
+// its black text is readable on a dark panel too, an empty label lets the panel show through, and
+// group box frames stand out from dark and light panels alike.
 #include <gtest/gtest.h>
 
 #include <QImage>
@@ -18,7 +19,7 @@ using K = ControlKind;
 
 namespace {
 
-constexpr int LabelId = 10, GroupId = 11;
+constexpr int LabelId = 10, GroupId = 11, EmptyLabelId = 12;
 
 const DialogTemplate PanelTemplate = {
     "PANEL",
@@ -31,6 +32,7 @@ const DialogTemplate PanelTemplate = {
     {
         {LabelId, K::Static, "Kurz", 10, 10, 120, 10},
         {GroupId, K::GroupBox, "", 10, 30, 140, 60},
+        {EmptyLabelId, K::Static, "", 20, 45, 60, 10},
     },
 };
 
@@ -62,7 +64,7 @@ int distance(QRgb a, Colour b) {
            std::abs(qBlue(a) - int((b >> 16) & 0xFF));
 }
 
-TEST_P(PanelLookTest, LabelsAreTransparentAndGroupFramesStandOut) {
+TEST_P(PanelLookTest, LabelsAreReadableEmptyLabelsTransparentAndGroupFramesStandOut) {
     panelColour = GetParam().panel;
     platform::testing::OpenDialog dialog("PANEL", panelProc);
     std::string png = dir.path() + "/panel.png";
@@ -70,9 +72,12 @@ TEST_P(PanelLookTest, LabelsAreTransparentAndGroupFramesStandOut) {
     QImage picture(QString::fromStdString(png));
     ASSERT_FALSE(picture.isNull());
 
-    // The label's right part holds no text: the panel shows there.
+    // The label's right part holds no text: the light face its black text stands on shows there.
     Rect label = dialog->GetControlRect(LabelId);
-    EXPECT_LT(distance(picture.pixel(label.right - 3, label.top + 2), panelColour), 30);
+    EXPECT_GE(distance(picture.pixel(label.right - 3, label.top + 2), RGB(0, 0, 0)), 3 * 192);
+    // Where an empty label lies, the panel shows.
+    Rect empty = dialog->GetControlRect(EmptyLabelId);
+    EXPECT_LT(distance(picture.pixel((empty.left + empty.right) / 2, (empty.top + empty.bottom) / 2), panelColour), 30);
 
     // Along the group box's left edge some pixel differs clearly from the panel.
     Rect group = dialog->GetControlRect(GroupId);

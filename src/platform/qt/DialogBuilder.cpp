@@ -7,6 +7,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QListWidget>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -47,13 +48,30 @@ bool transparentToMouse(ControlKind kind) {
 }
 
 // Check boxes, radio buttons and icons sit on a face of their own, so they stay readable over a
-// painted frame. Labels are transparent: they lie on whatever panel the dialog paints.
+// painted frame; static texts erase their own place when they hold a text (StaticText).
 bool hasFaceOfItsOwn(ControlKind kind) {
     return kind == ControlKind::CheckBox || kind == ControlKind::RadioButton || kind == ControlKind::Icon;
 }
 
+// A static text erases its place with the dialog's face before it writes, as the dialog manager's
+// statics do, so it stays readable on any panel the dialog paints; an empty one shows nothing and
+// leaves the panel as it is.
+class StaticText : public QLabel {
+public:
+    using QLabel::QLabel;
+
+protected:
+    void paintEvent(QPaintEvent* event) override {
+        if (!text().isEmpty()) {
+            QPainter painter(this);
+            painter.fillRect(rect(), palette().color(QPalette::Window));
+        }
+        QLabel::paintEvent(event);
+    }
+};
+
 QWidget* createStatic(const ControlTemplate& t, QWidget* parent) {
-    auto* label = new QLabel(parent);
+    auto* label = new StaticText(parent);
     Qt::Alignment align = (t.style & Centre) ? Qt::AlignHCenter : (t.style & Right) ? Qt::AlignRight : Qt::AlignLeft;
     label->setAlignment(align | Qt::AlignTop);
     label->setWordWrap(true);
