@@ -187,6 +187,12 @@ TEST_F(DialogInputTest, AltWithALetterThatNoMnemonicTakesTypesNothing) {
         EXPECT_EQ(dialog->GetDlgItemText(id, 100), "") << "control " << id;
     }
     EXPECT_TRUE(commands.empty());
+    // What AltGr makes on a German keyboard is typed, even where the window system reports Alt with it.
+    KeyPress altGrQ = altQ;
+    altGrQ.character = '@';
+    dialog->SetFocus(Entry);
+    dialog->PressKey(altGrQ);
+    EXPECT_EQ(dialog->GetDlgItemText(Entry, 100), "@");
 }
 
 // Real message boxes, answered by keys a timer sends while the box waits.

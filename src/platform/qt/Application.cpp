@@ -89,12 +89,16 @@ class AcceleratorFilter : public QObject {
         return dialog && dialog->impl() && dialog->impl()->pressHelpButton();
     }
 
-    // Alt with a character reaches a dialog's control only when no mnemonic took it; the
-    // character is not typed then, the dialog only beeps.
+    // Alt with a letter or digit reaches a dialog's control only when no mnemonic took it; the
+    // character is not typed then, the dialog only beeps. Only plain ASCII letters and digits count:
+    // what AltGr makes on German keyboards (@, €, µ, {, ...) is typed as always, however the window
+    // system reports the key.
     static bool altLetterWithoutMnemonic(QWidget* widget, const QKeyEvent& key) {
         if (!widget || !dynamic_cast<DialogWidget*>(widget->window())) return false;
         if (!(key.modifiers() & Qt::AltModifier) || (key.modifiers() & Qt::ControlModifier)) return false;
-        return !key.text().isEmpty() && key.text()[0].isPrint();
+        if (key.text().size() != 1) return false;
+        const char16_t c = key.text()[0].unicode();
+        return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9');
     }
 
 protected:
