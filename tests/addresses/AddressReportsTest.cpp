@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "AddressTestSupport.h"
+#include "CommandLine.h"
 #include "DiaryTestSupport.h"
 #include "PdfPrinterSetup.h"
 #include "PrinterFake.h"
@@ -292,16 +293,7 @@ TEST_F(AddressReportsTest, TheArchiveLabelStandsAtTwiceTheMarginsWithTodaysDate)
 
 // --- On the PDF printer --------------------------------------------------------------------------
 
-std::string commandOutput(const std::string& command) {
-    std::string output;
-    if (FILE* pipe = ::popen(command.c_str(), "r")) {
-        std::array<char, 4096> buffer;
-        size_t n;
-        while ((n = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0) output.append(buffer.data(), n);
-        ::pclose(pipe);
-    }
-    return output;
-}
+std::string commandOutput(const std::string& command) { return RunCommand(command).output; }
 
 struct PdfCase {
     const char* name;

@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 
 #include "AddressExport.h"
+#include "CommandLine.h"
 #include "LibreOffice.h"
 #include "TempDir.h"
 #include "addresses/AddressFile.h"
@@ -54,18 +55,6 @@ protected:
     std::string file = directory.path() + "/A0000000.000";
 };
 
-std::string run(const std::string& command, int& status) {
-    std::string output;
-    FILE* pipe = ::popen((command + " 2>&1").c_str(), "r");
-    if (!pipe) return output;
-    char buffer[4096];
-    size_t got;
-    while ((got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) output.append(buffer, got);
-    const int raw = ::pclose(pipe);
-    status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    return output;
-}
-
 TEST_F(AddressExport, VCardsAreReadByARealReaderWithBirthdayAndAnniversary) {
     const Result result = exportAddresses(directory.path(), AddressFormat::VCard);
     ASSERT_TRUE(result.problems.empty());
@@ -86,9 +75,10 @@ print(b.fn.value, b.org.value, b.kind.value, "bday" in b.contents)
 )";
     const std::string scriptFile = directory.path() + "/read.py";
     std::ofstream(scriptFile) << script;
-    int status = -1;
     // Debian's own interpreter, which the package installs the reader for.
-    const std::string read = run("/usr/bin/python3 " + scriptFile + " " + cards, status);
+    const CommandRun reader = RunCommand("/usr/bin/python3 " + scriptFile + " " + cards + " 2>&1");
+    const std::string& read = reader.output;
+    const int status = reader.status;
     if (read.find("No module named 'vobject'") != std::string::npos)
         GTEST_SKIP() << "python3-vobject is not installed (scripts/install-deps installs it)";
     ASSERT_EQ(status, 0) << read;

@@ -8,6 +8,7 @@
 #include <iterator>
 #include <sys/wait.h>
 
+#include "CommandLine.h"
 #include "DiaryText.h"
 #include "Export.h"
 #include "GeneratedMonthFiles.h"
@@ -183,22 +184,10 @@ TEST_F(MonthFileExport, ReadableFormatsCarryFullDatesWeekdaysAndUtf8) {
     EXPECT_FALSE(parseMonth("1994-6"));
 }
 
-struct ToolRun {
-    int status;
-    std::string output;
-};
+using ToolRun = CommandRun;
 
 ToolRun runTool(const std::string& arguments) {
-    const std::string command = std::string(LORIMAK_EXPORT_TOOL) + " " + arguments + " 2>&1";
-    ToolRun run{-1, {}};
-    FILE* pipe = ::popen(command.c_str(), "r");
-    if (!pipe) return run;
-    char buffer[4096];
-    size_t got;
-    while ((got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) run.output.append(buffer, got);
-    const int status = ::pclose(pipe);
-    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return run;
+    return RunCommand(std::string(LORIMAK_EXPORT_TOOL) + " " + arguments + " 2>&1");
 }
 
 TEST_F(MonthFileExport, TheCommandLineSaysWhatWentWrongInItsExitStatus) {

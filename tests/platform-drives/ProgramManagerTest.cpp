@@ -1,4 +1,5 @@
 #include "platform/ProgramManager.h"
+#include "CommandLine.h"
 #include "platform/Ansi.h"
 
 #include "TempDir.h"
@@ -135,16 +136,10 @@ TEST_F(ProgramManagerTest, DesktopEntriesPassTheValidator) {
     auto entries = desktopEntries();
     ASSERT_EQ(entries.size(), 2u);
     for (const auto& entry : entries) {
-        std::string command = "desktop-file-validate '" + entry.string() + "' 2>&1";
-        std::FILE* pipe = ::popen(command.c_str(), "r");
-        ASSERT_NE(pipe, nullptr);
-        std::string output;
-        char buffer[256];
-        while (std::size_t count = std::fread(buffer, 1, sizeof buffer, pipe)) output.append(buffer, count);
-        int status = ::pclose(pipe);
-        ASSERT_TRUE(WIFEXITED(status));
-        ASSERT_NE(WEXITSTATUS(status), 127) << "desktop-file-validate is missing (scripts/install-deps)";
-        EXPECT_EQ(WEXITSTATUS(status), 0) << output;
+        const auto [status, output] = RunCommand("desktop-file-validate '" + entry.string() + "' 2>&1");
+        ASSERT_NE(status, -1);
+        ASSERT_NE(status, 127) << "desktop-file-validate is missing (scripts/install-deps)";
+        EXPECT_EQ(status, 0) << output;
         EXPECT_EQ(output.find("error"), std::string::npos) << output;
         EXPECT_EQ(output.find("warning"), std::string::npos) << output;
     }

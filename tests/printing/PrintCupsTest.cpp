@@ -14,6 +14,7 @@
 #include <map>
 #include <thread>
 
+#include "CommandLine.h"
 #include "DiaryTestSupport.h"
 #include "PdfPrinterSetup.h"
 #include "TempDir.h"
@@ -131,13 +132,7 @@ TEST(CupsPrinting, JobReachesACupsPdfQueue) {
     std::this_thread::sleep_for(std::chrono::milliseconds(500)); // the backend finishes writing
     // The queue turns the document into PostScript and back, so its text comes out as glyphs without
     // their letters: what shows is the title in the name, the one page and the writing on it.
-    std::string text;
-    if (FILE* pipe = ::popen(("pdftotext '" + produced.string() + "' -").c_str(), "r")) {
-        char buffer[4096];
-        size_t n;
-        while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) text.append(buffer, n);
-        ::pclose(pipe);
-    }
+    const std::string text = RunCommand("pdftotext '" + produced.string() + "' -").output;
     EXPECT_NE(produced.filename().string().find("Horoskop"), std::string::npos) << produced;
     EXPECT_GT(text.size(), 200u) << "the page is blank";
     EXPECT_EQ(std::system(("pdfinfo '" + produced.string() + "' | grep -q '^Pages: *1$'").c_str()), 0);

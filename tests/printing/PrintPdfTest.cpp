@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "CommandLine.h"
 #include "DiaryTestSupport.h"
 #include "DiaryText.h"
 #include "PdfPrinterSetup.h"
@@ -31,17 +32,7 @@ using platform::testing::ShownMessageBoxes;
 
 namespace {
 
-// The output of a command line without a shell's help: the arguments are the test's own.
-std::string commandOutput(const std::string& command) {
-    std::string output;
-    if (FILE* pipe = ::popen(command.c_str(), "r")) {
-        std::array<char, 4096> buffer;
-        size_t n;
-        while ((n = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0) output.append(buffer.data(), n);
-        ::pclose(pipe);
-    }
-    return output;
-}
+std::string commandOutput(const std::string& command) { return RunCommand(command).output; }
 
 bool havePoppler() { return std::system("command -v pdftotext >/dev/null 2>&1 && command -v pdfinfo >/dev/null") == 0; }
 

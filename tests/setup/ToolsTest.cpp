@@ -1,6 +1,7 @@
 // The companion tools as a user runs them: the configurator on the built setup program, the
 // compressor on a directory of files.
 #include "ChildProcess.h"
+#include "CommandLine.h"
 #include "RowName.h"
 #include "TempDir.h"
 #include "platform/Ansi.h"
@@ -28,22 +29,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct RunResult {
-    int status = -1;
-    std::string output; // stdout and stderr
-};
-
-// Runs a shell command line made of quoted arguments; the tests build the words themselves.
-RunResult run(const std::string& commandLine) {
-    RunResult result;
-    std::FILE* pipe = ::popen((commandLine + " 2>&1").c_str(), "r");
-    if (!pipe) return result;
-    std::array<char, 4096> buffer;
-    while (auto n = std::fread(buffer.data(), 1, buffer.size(), pipe)) result.output.append(buffer.data(), n);
-    int status = ::pclose(pipe);
-    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return result;
-}
+// Runs a shell command line made of quoted arguments, with its errors in its output.
+CommandRun run(const std::string& commandLine) { return RunCommand(commandLine + " 2>&1"); }
 
 std::string quoted(const std::string& word) {
     std::string out = "'";

@@ -8,6 +8,7 @@
 #include <random>
 #include <sys/wait.h>
 
+#include "CommandLine.h"
 #include "DiaryTestSupport.h"
 #include "TempDir.h"
 #include "core/Settings.h"
@@ -20,14 +21,9 @@ namespace fs = std::filesystem;
 namespace {
 
 std::string run(const std::string& command, int* status = nullptr) {
-    std::string output;
-    std::FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return output;
-    std::array<char, 4096> chunk{};
-    while (size_t n = std::fread(chunk.data(), 1, chunk.size(), pipe)) output.append(chunk.data(), n);
-    int result = pclose(pipe);
-    if (status) *status = WIFEXITED(result) ? WEXITSTATUS(result) : -1;
-    return output;
+    CommandRun result = RunCommand(command);
+    if (status) *status = result.status;
+    return result.output;
 }
 
 // Starts the program for a few seconds; true when it was still running then (it waits for its user).
