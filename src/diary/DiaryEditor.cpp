@@ -345,21 +345,16 @@ void readImportFile(Window& dialog) {
         return;
     }
     file.seekg(0);
-    file.read(DiaryTextBuffer, size);
+    std::string text(size_t(size), '\0');
+    file.read(text.data(), size);
+    text.resize(size_t(file.gcount()));
     // Text files on this system are mostly UTF-8: such a file (with or without its byte order mark)
     // is taken over in the diary's Windows-1252, each character it cannot hold shown as "?". Any other
     // file is Windows-1252 already. The text only gets shorter, so it stays within the buffer.
-    std::string_view content(DiaryTextBuffer, size_t(file.gcount()));
-    if (content.starts_with("\xEF\xBB\xBF")) content.remove_prefix(3);
-    const bool nonAscii = std::any_of(content.begin(), content.end(), [](char c) { return (c & 0x80) != 0; });
-    if (nonAscii && platform::isUtf8(content)) {
-        const std::string converted = platform::utf8ToAnsiShown(content);
-        std::memset(DiaryTextBuffer, 0, sizeof DiaryTextBuffer);
-        std::memcpy(DiaryTextBuffer, converted.data(), converted.size());
-    } else if (content.data() != DiaryTextBuffer) {
-        std::memmove(DiaryTextBuffer, content.data(), content.size());
-        std::memset(DiaryTextBuffer + content.size(), 0, 3); // where the text ended before the mark went
-    }
+    if (text.starts_with("\xEF\xBB\xBF")) text.erase(0, 3);
+    const bool nonAscii = std::any_of(text.begin(), text.end(), [](char c) { return (c & 0x80) != 0; });
+    if (nonAscii && platform::isUtf8(text)) text = platform::utf8ToAnsiShown(text);
+    std::memcpy(DiaryTextBuffer, text.data(), text.size());
     dialog.SetDlgItemText(TextField, bufferText());
 }
 
