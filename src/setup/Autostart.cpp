@@ -1,9 +1,11 @@
 #include "Autostart.h"
 
+#include <cctype>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -34,6 +36,19 @@ std::string entryString(const std::string& text) {
 }
 
 } // namespace
+
+std::optional<std::string> reminderProgramIn(const std::string& hostDirectory) {
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(hostDirectory, error)) {
+        const std::string name = entry.path().filename().string();
+        if (name.size() != std::strlen(ReminderProgramFile)) continue;
+        bool same = true;
+        for (size_t i = 0; i < name.size() && same; ++i)
+            same = std::toupper(static_cast<unsigned char>(name[i])) == ReminderProgramFile[i];
+        if (same && entry.is_regular_file(error)) return entry.path().string();
+    }
+    return std::nullopt;
+}
 
 std::string reminderAutostartPath(const std::string& hostDirectory) {
     std::uint32_t hash = 2166136261u;
@@ -83,9 +98,9 @@ std::string reminderAutostartQuestion() {
 
 std::optional<std::string> offerReminderAutostart(const std::string& hostDirectory,
                                                   const std::function<bool(const std::string& question)>& ask) {
-    const std::string program = hostDirectory + "/" + ReminderProgramFile;
-    struct stat info {};
-    if (::stat(program.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
+    const auto found = reminderProgramIn(hostDirectory);
+    if (!found) return std::nullopt;
+    const std::string program = *found;
     if (ask(reminderAutostartQuestion())) {
         if (!installReminderAutostart(program, hostDirectory))
             return platform::ansi("Die Erinnerung bei der Anmeldung kann nicht eingerichtet werden, weil " +

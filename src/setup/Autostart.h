@@ -9,7 +9,11 @@
 namespace setup {
 
 // The reminder program as the installation disks carry it and as it lies beside the diary.
-inline constexpr const char* ReminderProgramFile = "erinnern.exe";
+inline constexpr const char* ReminderProgramFile = "ERINNERN.EXE";
+
+// The reminder program of the program directory, its name in any case; nothing when there is none
+// (or only something else of that name, such as a directory).
+std::optional<std::string> reminderProgramIn(const std::string& hostDirectory);
 
 // Where the entry of the program directory `hostDirectory` lives: the autostart directory of
 // $XDG_CONFIG_HOME (~/.config without it), one entry per program directory.

@@ -106,3 +106,14 @@ TEST_F(ReminderAutostart, EachProgramDirectoryHasItsOwnEntry) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(ReminderProgram, IsFoundInTheCaseTheInstallationGaveIt) {
+    TempDir directory;
+    EXPECT_EQ(reminderProgramIn(directory.path()), std::nullopt);
+    std::ofstream(directory.path() + "/ERINNERN.EXE") << "x";
+    EXPECT_EQ(reminderProgramIn(directory.path()), directory.path() + "/ERINNERN.EXE");
+}
+
+} // namespace
