@@ -51,8 +51,13 @@ std::optional<std::string> reminderProgramIn(const std::string& hostDirectory) {
 }
 
 std::string reminderAutostartPath(const std::string& hostDirectory) {
+    // One directory reached by two spellings (a trailing slash, a link) has one entry.
+    std::error_code error;
+    std::string canonical = std::filesystem::weakly_canonical(hostDirectory, error).string();
+    if (error || canonical.empty()) canonical = hostDirectory;
+    while (canonical.size() > 1 && canonical.back() == '/') canonical.pop_back();
     std::uint32_t hash = 2166136261u;
-    for (unsigned char c : hostDirectory) hash = (hash ^ c) * 16777619u;
+    for (unsigned char c : canonical) hash = (hash ^ c) * 16777619u;
     char name[64];
     std::snprintf(name, sizeof name, "lorimak-erinnerung-%08x.desktop", hash);
     return configHome() + "/autostart/" + name;

@@ -102,7 +102,31 @@ TEST_F(ReminderAutostart, AnEntryThatCannotBeWrittenIsReported) {
 
 TEST_F(ReminderAutostart, EachProgramDirectoryHasItsOwnEntry) {
     EXPECT_NE(reminderAutostartPath(program), reminderAutostartPath(home.path() + "/KOLIBANT"));
-    EXPECT_EQ(reminderAutostartPath(program), reminderAutostartPath(program));
+    EXPECT_EQ(reminderAutostartPath(program), reminderAutostartPath(program + "/"));
+    std::filesystem::create_directory_symlink(program, home.path() + "/link");
+    EXPECT_EQ(reminderAutostartPath(program), reminderAutostartPath(home.path() + "/link"));
+}
+
+// What scripts/run calls when LORIMAK_ERINNERUNG asks for the reminder at login, or no more. The
+// directory may be given relative to the working directory; the entry names it in full.
+TEST_F(ReminderAutostart, TheRunScriptsToolSwitchesTheEntryOnAndOff) {
+    const std::string diary = home.path() + "/KOLIBANT";
+    std::filesystem::create_directory(diary);
+    const std::string tool =
+        "cd '" + home.path() + "' && XDG_CONFIG_HOME='" + home.path() + "/config' " + LORIMAK_AUTOSTART_TOOL;
+    std::ofstream(home.path() + "/reminder") << "the reminder program";
+    CommandRun run = RunCommand(tool + " ein KOLIBANT reminder 2>&1");
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(fileText(diary + "/ERINNERN.EXE"), "the reminder program");
+    const std::string diaryEntry = reminderAutostartPath(diary);
+    EXPECT_EQ(fileText(diaryEntry), reminderAutostartEntry(diary + "/ERINNERN.EXE", diary));
+    EXPECT_EQ(RunCommand("desktop-file-validate '" + diaryEntry + "' 2>&1").output, "");
+    run = RunCommand(tool + " aus KOLIBANT 2>&1");
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_FALSE(std::filesystem::exists(diaryEntry));
+    EXPECT_TRUE(std::filesystem::exists(diary + "/ERINNERN.EXE"));
+    EXPECT_EQ(RunCommand(tool + " ein nirgends reminder 2>&1").status, 1);
+    EXPECT_EQ(RunCommand(tool + " an KOLIBANT 2>&1").status, 2);
 }
 
 } // namespace
