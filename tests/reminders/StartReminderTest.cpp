@@ -13,6 +13,7 @@
 #include "core/Settings.h"
 #include "platform/App.h"
 #include "platform/MessageBox.h"
+#include "platform/Resources.h"
 #include "resources/controls/PasswordPromptControls.h"
 #include "shell/MainWindow.h"
 #include "shell/Password.h"
@@ -73,7 +74,21 @@ TEST_F(StartReminder, AfterThePasswordTheSpecialDaysAppearOnceInTheInformationBo
     EXPECT_EQ(platform::ansiToUtf8(box.text), expected);
     paint();
     paint();
+    ShowStartReminder(MainWindow);
     EXPECT_EQ(ShownMessageBoxes().size(), 1u);
+}
+
+TEST_F(StartReminder, EndingAtThePasswordPromptShowsNothing) {
+    winIni("Erinnerung=1\n");
+    QueueDialogScript("PWABFRAG", [](platform::Window& dialog) {
+        dialog.SetDlgItemText(PasswordPromptControl::PasswordField, "falsch");
+        dialog.ClickButton(PasswordPromptControl::OkButton);
+        dialog.ClickButton(PasswordPromptControl::ProgramEndButton);
+    });
+    paint();
+    EXPECT_EQ(PasswordPromptPending, 1);
+    ASSERT_EQ(ShownMessageBoxes().size(), 1u); // the wrong password's notice only
+    EXPECT_EQ(ShownMessageBoxes()[0].text, platform::LoadString(972));
 }
 
 struct QuietCase {
