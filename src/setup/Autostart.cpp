@@ -69,6 +69,10 @@ std::string reminderAutostartEntry(const std::string& hostProgram, const std::st
            "Version=1.0\n"
            "Name=Lorimak-Erinnerung\n"
            "Comment=Erinnert bei der Anmeldung an Geburtstage und andere besondere Tage aus dem Adressbuch\n"
+           // Without the program (a diary removed by hand) the desktop starts nothing.
+           "TryExec=" +
+           entryString(hostProgram) +
+           "\n"
            "Exec=" +
            platform::desktopExecValue(hostProgram, hostDirectory) +
            "\n"
