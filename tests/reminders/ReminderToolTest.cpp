@@ -177,6 +177,24 @@ TEST_F(ReminderTool, WithoutANotificationServiceItSaysSoAndEndsWithOne) {
     expectUntouched();
 }
 
+TEST_F(ReminderTool, NamesTenDamagedDatesAndCountsTheRest) {
+    std::string file = program + "/A0000000.000";
+    for (int n = 5; n <= 8; ++n)
+        ASSERT_EQ(
+            writeAddress(file, n, n - 1,
+                         FixtureRecord("Kaputt", {{"", 0, 1, 0}, {"", 32, 1, 0}, {"", 1, 13, 0}, {"", 1, 1, -1}})),
+            0);
+    const CommandRun run = RunCommand("env LORIMAK_TODAY=2027-02-26 " + shellWord(Tool) + " --text " +
+                                      shellWord(program) + " 2>&1 >/dev/null");
+    EXPECT_EQ(run.status, 0);
+    size_t lines = 0;
+    for (char c : run.output) lines += c == '\n';
+    EXPECT_EQ(lines, 11u) << run.output;
+    EXPECT_NE(run.output.find("lorimak-erinnerung: ... und 5 weitere Ereignisse ohne gültiges Datum\n"),
+              std::string::npos)
+        << run.output;
+}
+
 TEST_F(ReminderTool, RefusesAWrongCommandLine) {
     for (const char* arguments : {"--tage", "--tage x", "--tage 367", "--laut", "a b"}) {
         const CommandRun run = RunCommand(shellWord(Tool) + " " + arguments + " 2>&1");
