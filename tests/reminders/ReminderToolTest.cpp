@@ -18,6 +18,7 @@ namespace {
 
 const std::string Tool = LORIMAK_REMINDER_TOOL;
 const std::string Recorder = LORIMAK_NOTIFICATION_RECORDER;
+const std::string BusConfig = LORIMAK_PRIVATE_BUS_CONFIG;
 
 std::string shellWord(const std::string& word) {
     std::string text = "'";
@@ -36,9 +37,11 @@ struct RecordedRun {
 RecordedRun runOnPrivateBus(const std::string& today, const std::string& arguments, const std::string& capabilities,
                             const std::string& errorsFile) {
     std::string command = "env LORIMAK_TODAY=" + today + " " + shellWord(Tool) + " " + arguments;
-    std::string line = capabilities == "none" ? "dbus-run-session -- sh -c " + shellWord(command + "; echo status $?")
-                                              : "dbus-run-session -- /usr/bin/python3 " + shellWord(Recorder) + " " +
-                                                    capabilities + " -- " + command;
+    std::string line = capabilities == "none"
+                           ? "dbus-run-session --config-file=" + shellWord(BusConfig) + " -- sh -c " +
+                                 shellWord(command + "; echo status $?")
+                           : "dbus-run-session --config-file=" + shellWord(BusConfig) + " -- /usr/bin/python3 " +
+                                 shellWord(Recorder) + " " + capabilities + " -- " + command;
     const CommandRun run = RunCommand(line + " 2>" + shellWord(errorsFile));
     RecordedRun result;
     std::ifstream errors(errorsFile);

@@ -68,7 +68,15 @@ int main(int argc, char** argv) {
         complain(platform::ansiToUtf8(scan.fileProblem) + " Es wird an nichts erinnert.");
         return 1;
     }
-    for (const auto& skipped : scan.skippedEvents) complain(platform::ansiToUtf8(skipped));
+    // A badly damaged file would otherwise fill the screen (or the login's log) with such lines.
+    constexpr size_t MostSkippedNamed = 10;
+    for (size_t i = 0; i < scan.skippedEvents.size() && i < MostSkippedNamed; ++i)
+        complain(platform::ansiToUtf8(scan.skippedEvents[i]));
+    if (scan.skippedEvents.size() > MostSkippedNamed) {
+        const size_t more = scan.skippedEvents.size() - MostSkippedNamed;
+        complain("... und " + std::to_string(more) +
+                 (more == 1 ? " weiteres Ereignis ohne gültiges Datum" : " weitere Ereignisse ohne gültiges Datum"));
+    }
     if (scan.reminders.empty()) return 0;
 
     std::string body;
