@@ -1,5 +1,6 @@
 #include "SetupWindow.h"
 
+#include "Autostart.h"
 #include "FileCopy.h"
 #include "InstallationRun.h"
 #include "SetupConfig.h"
@@ -142,6 +143,16 @@ intptr_t SETUPMSGPROC(Window& window, const Message& message) {
     }
 }
 
+// The reminder at login, asked once the files are in place.
+void offerAutostart() {
+    const auto host = driveTableMapper()(InstallDir);
+    if (!host) return;
+    const auto problem = offerReminderAutostart(*host, [](const std::string& question) {
+        return MessageBox(Dialog, question, SetupTitle, MB_YESNO | MB_ICONQUESTION) == IDYES;
+    });
+    if (problem) Installation.showError(*problem);
+}
+
 void begin() {
     if (!PreRunProgram.empty() && tempSourceExists(driveTableMapper())) SourceDir = TempSourceDir;
     ProceedFlag = true;
@@ -154,7 +165,9 @@ void begin() {
     }
     Dialog->SetFocus(SetupControl::Directory);
     if (!waitWhile(Installation, 1) || !ProceedFlag) return;
-    switch (runInstallation(Installation)) {
+    const RunResult result = runInstallation(Installation);
+    if (result != RunResult::Aborted) offerAutostart();
+    switch (result) {
     case RunResult::Aborted:
         return;
     case RunResult::FollowUpStarted:

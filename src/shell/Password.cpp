@@ -1,5 +1,6 @@
 #include "Password.h"
 
+#include "StartReminder.h"
 #include "core/DialogRegistry.h"
 #include "core/DrawingHelpers.h"
 #include "core/Help.h"
@@ -47,6 +48,7 @@ void runStartCheck() {
         OpenDialogBox("PWABFRAG", MainWindow);
     }
     promptOpen = false;
+    if (!PasswordPromptPending) ShowStartReminder(MainWindow);
 }
 
 void initialisePasswordDialog(platform::Window& dialog) {
@@ -131,7 +133,10 @@ void SetStandardPassword() {
     setStoredPassword(StandardPassword());
 }
 
-void ResetPasswordState() { promptOpen = false; }
+void ResetPasswordState() {
+    promptOpen = false;
+    ResetStartReminder();
+}
 
 intptr_t PASSWORTMSGPROC(platform::Window& dialog, const platform::Message& message) {
     using platform::MessageKind;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "AddressExport.h"
+#include "CalendarExport.h"
 #include "Export.h"
 #include "platform/Paths.h"
 
@@ -16,7 +17,7 @@ namespace {
 const char* const Usage =
     "Usage: lorimak-export diary [--from YYYY-MM] [--to YYYY-MM] [--format text|markdown|json] [-o FILE] DIR\n"
     "       lorimak-export points [--from YYYY-MM] [--to YYYY-MM] [--format csv|json] [-o FILE] DIR\n"
-    "       lorimak-export addresses [--format vcard|csv] [-o FILE] DIR\n"
+    "       lorimak-export addresses [--format vcard|csv|ics] [-o FILE] DIR\n"
     "       lorimak-export import --format json [--replace] FILE DIR\n"
     "DIR is the diary's program directory. The export goes to standard output or to FILE.\n"
     "An import never replaces a day's entry that DIR has already, unless --replace is given.\n"
@@ -111,10 +112,12 @@ int main(int argc, char** argv) {
         if (args.replace || args.range.from != lorimak_export::MonthRange{}.from ||
             args.range.to != lorimak_export::MonthRange{}.to)
             return usage("addresses take no --replace, --from or --to");
+        if (args.format == "ics")
+            return finish(lorimak_export::exportAddressCalendar(args.operands[0]), args.outputFile);
         lorimak_export::AddressFormat format;
         if (args.format.empty() || args.format == "vcard") format = lorimak_export::AddressFormat::VCard;
         else if (args.format == "csv") format = lorimak_export::AddressFormat::Csv;
-        else return usage("the addresses are exported as vcard or csv");
+        else return usage("the addresses are exported as vcard, csv or ics");
         return finish(lorimak_export::exportAddresses(args.operands[0], format), args.outputFile);
     }
     if (args.command == "import") {
