@@ -62,6 +62,12 @@ mode_t modeOfNewFiles() {
     return 0666 & ~mask;
 }
 
+bool isDeniedByFault(const std::string& path) {
+    if (faults.unreadableName.empty()) return false;
+    const auto slash = path.rfind('/');
+    return std::string_view(path).substr(slash == std::string::npos ? 0 : slash + 1) == faults.unreadableName;
+}
+
 // The streams of injected faults: plain reads and writes on the descriptor until the budget is spent.
 struct FaultyDescriptor {
     int fd;
@@ -196,7 +202,12 @@ bool replaceFileContent(const std::string& targetPath, const std::string& conten
 std::FILE* openRegularFileForReading(const std::string& path, bool* missing) {
     if (missing) *missing = false;
     // Without blocking, so that opening a FIFO does not wait for a writer.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd >= 0 && isDeniedByFault(path)) {
+        ::close(fd);
+        fd = -1;
+        errno = EACCES;
+    }
     if (fd < 0) {
         if (missing) *missing = errno == ENOENT;
         return nullptr;

@@ -56,6 +56,9 @@ struct FileFaults {
     long readFailsAfterBytes = -1;  // reads through openRegularFileForReading fail from there on
     long writeFailsAfterBytes = -1; // writes through openTemporaryForWriting fail (disk full)
     bool syncFails = false;
+    // Opens through openRegularFileForReading of an existing file of this name (the last part of the
+    // path) fail as for a file without read permission, which root could still read.
+    std::string unreadableName;
 };
 void setFileFaults(const FileFaults& faults);
 void resetFileFaults();

@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "ChildProcess.h"
 #include "RowName.h"
 #include "TempDir.h"
 #include "addresses/AddressFile.h"
@@ -248,6 +249,29 @@ TEST(RecordTag, AppendedTagIsReadBack) {
     EXPECT_EQ(entry, std::string("Meier\t\x05"
                                  "431"));
     EXPECT_EQ(parseRecordTag(entry), 431);
+}
+
+} // namespace
+
+namespace {
+
+// Root may open any file, so an address file without read permission is tried as an unprivileged
+// user: neither a new address, a changed one nor a deletion replaces it, and each says it failed.
+TEST_F(AddressFileTest, AnAddressFileWithoutReadPermissionIsNeverReplaced) {
+    store({address("A"), address("B")});
+    const std::string before = bytes();
+    std::filesystem::permissions(path, std::filesystem::perms::none);
+    std::filesystem::permissions(directory.path(), std::filesystem::perms(0777));
+    testing_support::ChildLimits asUser;
+    asUser.unprivileged = true;
+    const auto result = testing_support::runInChild(asUser, [this] {
+        return std::to_string(writeAddress(path, 3, 2, address("C"))) +
+               std::to_string(writeAddress(path, 1, 2, address("D"))) + std::to_string(deleteAddress(path, 1));
+    });
+    EXPECT_EQ(result.output, "-1-1-1");
+    std::filesystem::permissions(path, std::filesystem::perms(0644));
+    EXPECT_EQ(bytes(), before);
+    EXPECT_EQ(filesInDirectory(), std::vector<std::string>{"A0000000.000"});
 }
 
 } // namespace

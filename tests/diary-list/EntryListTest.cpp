@@ -481,3 +481,46 @@ TEST_F(EntryListTest, Screenshots) {
 }
 
 } // namespace
+
+namespace {
+
+// Choosing a result of the text search selects the list line of exactly that day, also when other
+// matching days of the month share its tens digit or its units digit.
+constexpr int SearchedDays[] = {3, 13, 17, 23};
+
+class SearchResultDayTest : public EntryListTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(SearchResultDayTest, ChoosingAResultSelectsExactlyItsDay) {
+    for (int day : SearchedDays) writeDiary(day, 3, 2026, "Ostsee\r\n");
+    writeDiary(14, 3, 2026, "Berge\r\n");
+    const int chosen = SearchedDays[GetParam()];
+    QueueDialogScript("STRSUCH", [](platform::Window& search) {
+        search.SetDlgItemText(SearchTextControl::SearchField, "");
+        search.TypeText(SearchTextControl::SearchField, "ostsee");
+        search.ClickButton(SearchTextControl::SearchButton);
+    });
+    QueueDialogScript("ADRWAHL", [&](platform::Window& results) {
+        ASSERT_EQ(results.ListGetCount(AddressSearchControl::MatchList), 4);
+        results.ListSelectAsUser(AddressSearchControl::MatchList, GetParam());
+        results.ClickButton(AddressSearchControl::ChooseButton);
+    });
+    InstallStubDialogs({"TBTEXT"});
+    auto list = openList(PrintKind::DiaryEntry);
+    auto& dialog = list->window();
+    dialog.ListSelectAsUser(EntryListBox, 2); // the 14th, no result, so that a search that selects nothing shows
+    dialog.ClickButton(SearchButton);
+    std::ostringstream date;
+    date << "2026/03/" << std::setw(2) << std::setfill('0') << chosen;
+    const int selected = dialog.ListGetCurSel(EntryListBox);
+    ASSERT_GE(selected, 0);
+    EXPECT_EQ(dialog.ListGetText(EntryListBox, selected).substr(0, 10), date.str());
+    dialog.ClickButton(EditButton);
+    ASSERT_EQ(StubRuns().size(), 1u);
+    EXPECT_EQ(CurrentDay.day, chosen);
+    EXPECT_EQ(CurrentDay.month, 3);
+}
+
+INSTANTIATE_TEST_SUITE_P(Results, SearchResultDayTest, ::testing::Range(0, 4),
+                         [](const auto& info) { return "Day" + std::to_string(SearchedDays[info.param]); });
+
+} // namespace
