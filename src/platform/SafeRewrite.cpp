@@ -72,7 +72,10 @@ bool isDeniedByFault(const std::string& path) {
 struct FaultyDescriptor {
     int fd;
     long budget;
+    std::FILE* stream = nullptr;
 };
+// The streams with injected faults that are open, so that their descriptors can be found.
+std::vector<FaultyDescriptor*> faultyStreams;
 
 ssize_t readWithFault(void* cookie, char* buffer, size_t size) {
     auto* state = static_cast<FaultyDescriptor*>(cookie);
@@ -99,6 +102,7 @@ ssize_t writeWithFault(void* cookie, const char* buffer, size_t size) {
 int closeFaulty(void* cookie) {
     auto* state = static_cast<FaultyDescriptor*>(cookie);
     const int result = ::close(state->fd);
+    std::erase(faultyStreams, state);
     delete state;
     return result;
 }
@@ -113,7 +117,10 @@ std::FILE* streamWithFault(int fd, long budget, const char* mode) {
     if (!file) {
         ::close(fd);
         delete state;
+        return nullptr;
     }
+    state->stream = file;
+    faultyStreams.push_back(state);
     return file;
 }
 
@@ -221,6 +228,13 @@ std::FILE* openRegularFileForReading(const std::string& path, bool* missing) {
     std::FILE* file = ::fdopen(fd, "rb");
     if (!file) ::close(fd);
     return file;
+}
+
+int descriptorOf(std::FILE* file) {
+    if (const int fd = ::fileno(file); fd >= 0) return fd;
+    for (const auto* state : faultyStreams)
+        if (state->stream == file) return state->fd;
+    return -1;
 }
 
 namespace testing {

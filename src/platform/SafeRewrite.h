@@ -48,6 +48,10 @@ bool replaceFileContent(const std::string& targetPath, const std::string& conten
 // failure was that the file does not exist.
 std::FILE* openRegularFileForReading(const std::string& path, bool* missing = nullptr);
 
+// The descriptor under a stream opened by the functions above, also under one that carries injected
+// faults (for which fileno knows none); -1 when there is none.
+int descriptorOf(std::FILE* file);
+
 namespace testing {
 
 // Faults injected into the reads and writes of data files and into the flushes to disk, so that the

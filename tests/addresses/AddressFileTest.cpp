@@ -260,10 +260,14 @@ namespace {
 TEST_F(AddressFileTest, AnAddressFileWithoutReadPermissionIsNeverReplaced) {
     store({address("A"), address("B")});
     const std::string before = bytes();
-    std::filesystem::permissions(path, std::filesystem::perms::none);
-    std::filesystem::permissions(directory.path(), std::filesystem::perms(0777));
     testing_support::ChildLimits asUser;
     asUser.unprivileged = true;
+    // The user's own file, so that a replacement could keep its owner and only the failed read stops it.
+    if (::geteuid() == 0) {
+        ASSERT_EQ(::chown(path.c_str(), testing_support::UnprivilegedUser, testing_support::UnprivilegedGroup), 0);
+    }
+    std::filesystem::permissions(path, std::filesystem::perms::none);
+    std::filesystem::permissions(directory.path(), std::filesystem::perms(0777));
     const auto result = testing_support::runInChild(asUser, [this] {
         return std::to_string(writeAddress(path, 3, 2, address("C"))) +
                std::to_string(writeAddress(path, 1, 2, address("D"))) + std::to_string(deleteAddress(path, 1));

@@ -177,10 +177,14 @@ namespace {
 TEST_F(PointsMonthFiles, AMonthFileWithoutReadPermissionIsNeverReplaced) {
     const Bytes old = storedRecord(3, {3, 3, 3, 3, 3, 3, 3, 3, 3, 3}) + storedRecord(5, {5, 5, 5, 5, 5, 5, 5, 5, 5, 5});
     writeFile("DI0394.PS", old);
-    std::filesystem::permissions("DI0394.PS", std::filesystem::perms::none);
-    std::filesystem::permissions(directory.path(), std::filesystem::perms(0777));
     testing_support::ChildLimits asUser;
     asUser.unprivileged = true;
+    // The user's own file, so that a replacement could keep its owner and only the failed read stops it.
+    if (::geteuid() == 0) {
+        ASSERT_EQ(::chown("DI0394.PS", testing_support::UnprivilegedUser, testing_support::UnprivilegedGroup), 0);
+    }
+    std::filesystem::permissions("DI0394.PS", std::filesystem::perms::none);
+    std::filesystem::permissions(directory.path(), std::filesystem::perms(0777));
     const auto result = testing_support::runInChild(asUser, [] {
         const Scores scores = {9, 8, 7, 6, 5, 4, 3, 2, 1, 1};
         return std::to_string(readPointsEntry()) + std::to_string(savePointsEntry(scores)) +
