@@ -279,3 +279,21 @@ TEST_F(AddressFileTest, AnAddressFileWithoutReadPermissionIsNeverReplaced) {
 }
 
 } // namespace
+
+namespace {
+
+// The same through the seam, in this process: there a replacement would succeed, so only the check of
+// the failed read keeps the file.
+TEST_F(AddressFileTest, AnAddressFileWhoseOpenFailsIsNeverReplaced) {
+    store({address("A"), address("B")});
+    const std::string before = bytes();
+    platform::testing::setFileFaults({.unreadableName = "A0000000.000"});
+    EXPECT_EQ(writeAddress(path, 3, 2, address("C")), -1);
+    EXPECT_EQ(writeAddress(path, 1, 2, address("D")), -1);
+    EXPECT_EQ(deleteAddress(path, 1), -1);
+    platform::testing::resetFileFaults();
+    EXPECT_TRUE(bytes() == before) << "the address file changed";
+    EXPECT_EQ(filesInDirectory(), std::vector<std::string>{"A0000000.000"});
+}
+
+} // namespace
