@@ -521,39 +521,54 @@ INSTANTIATE_TEST_SUITE_P(Rows, DriveDialogTest,
                          RowName());
 
 // A read error in the middle of a copy is no end of the file: the cut copy never takes the name of
-// the file it would replace, in either direction.
+// the file it would replace, in either direction. A stream with faults that are never reached copies
+// whole, so the failing rows fail at the read and nowhere before it.
 struct ReadErrorCase {
     const char* name;
     int16_t kind;
+    long readFailsAfterBytes;
+    bool copied;
 };
 
 class ArchiveReadErrorTest : public ArchiveTest, public ::testing::WithParamInterface<ReadErrorCase> {};
 
 TEST_P(ArchiveReadErrorTest, AReadErrorHalfWayThroughACopyKeepsTheOldFileAndSaysSo) {
-    const bool archivingRun = GetParam().kind == PrintKind::ArchiveLabel;
+    const ReadErrorCase& c = GetParam();
+    const bool archivingRun = c.kind == PrintKind::ArchiveLabel;
     const fs::path from = archivingRun ? program : disks[0];
     const fs::path to = archivingRun ? disks[0] : program;
     const std::string source = write(from, "DI0394.DI", 40000);
     const std::string earlier = write(to, "DI0394.DI", 700);
-    CurrentPrintKind = GetParam().kind;
+    CurrentPrintKind = c.kind;
     ArchiveDrive = "a:";
     if (archivingRun) chooseDrive('a');
     OpenDialog dialog("ARCHIV", ARCHIVMSGPROC, &DiaryMainWindow());
-    platform::testing::setFileFaults({.readFailsAfterBytes = 20000});
+    if (archivingRun) dialog->ClickButton(ArchiveControl::DeleteAfterArchiving); // the source stays to compare
+    platform::testing::setFileFaults({.readFailsAfterBytes = c.readFailsAfterBytes});
     selectAllAndRun(dialog.window());
     platform::testing::resetFileFaults();
+    EXPECT_TRUE(holds(from / "DI0394.DI", source));
+    EXPECT_EQ(namesIn(to), std::vector<std::string>{"DI0394.DI"}) << "no cut copy left beside it";
+    EXPECT_EQ(namesIn(from), std::vector<std::string>{"DI0394.DI"});
+    if (c.copied) {
+        EXPECT_EQ(shownTexts().back(), archivingRun ? std::string("1 Datei(en) wurde(n) gesichert")
+                                                    : platform::ansi("1 Datei(en) wurde(n) zurückgeholt"));
+        EXPECT_TRUE(holds(to / "DI0394.DI", source));
+        return;
+    }
     EXPECT_EQ(shownTexts().back(), archivingRun ? ArchiveError : RestoreError);
     EXPECT_EQ(dialog.endCode(), 0);
     EXPECT_TRUE(holds(to / "DI0394.DI", earlier));
-    EXPECT_TRUE(holds(from / "DI0394.DI", source));
-    EXPECT_EQ(namesIn(to), std::vector<std::string>{"DI0394.DI"}) << "no cut copy left beside it";
-    EXPECT_EQ(namesIn(from), std::vector<std::string>{"DI0394.DI"}) << "nothing deleted after a failed run";
 }
 
-INSTANTIATE_TEST_SUITE_P(Rows, ArchiveReadErrorTest,
-                         ::testing::Values(ReadErrorCase{"Archiving", PrintKind::ArchiveLabel},
-                                           ReadErrorCase{"Restoring", PrintKind::Restore}),
-                         RowName());
+INSTANTIATE_TEST_SUITE_P(
+    Rows, ArchiveReadErrorTest,
+    ::testing::Values(ReadErrorCase{"ArchivingFailsHalfWay", PrintKind::ArchiveLabel, 20000, false},
+                      ReadErrorCase{"ArchivingFailsAfterTheLastByte", PrintKind::ArchiveLabel, 40000, false},
+                      ReadErrorCase{"ArchivingNeverReachesTheFault", PrintKind::ArchiveLabel, 1000000, true},
+                      ReadErrorCase{"RestoringFailsHalfWay", PrintKind::Restore, 20000, false},
+                      ReadErrorCase{"RestoringNeverReachesTheFault", PrintKind::Restore, 1000000, true}),
+    RowName());
 
 // Each copy reaches the disk before it takes its name there; a flush that fails fails the copy.
 TEST_F(ArchiveTest, EveryCopyIsFlushedToDiskBeforeItReplacesAFile) {
