@@ -230,6 +230,14 @@ std::FILE* openRegularFileForReading(const std::string& path, bool* missing) {
     return file;
 }
 
+bool existsButCannotBeRead(const std::string& path) {
+    bool missing = false;
+    std::FILE* file = openRegularFileForReading(path, &missing);
+    if (!file) return !missing;
+    std::fclose(file);
+    return false;
+}
+
 int descriptorOf(std::FILE* file) {
     if (const int fd = ::fileno(file); fd >= 0) return fd;
     for (const auto* state : faultyStreams)

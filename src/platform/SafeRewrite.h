@@ -48,6 +48,10 @@ bool replaceFileContent(const std::string& targetPath, const std::string& conten
 // failure was that the file does not exist.
 std::FILE* openRegularFileForReading(const std::string& path, bool* missing = nullptr);
 
+// Whether a data file is there but cannot be read (no read permission, or no regular file), as
+// opposed to missing: such a file is never to be taken for an empty one.
+bool existsButCannotBeRead(const std::string& path);
+
 // The descriptor under a stream opened by the functions above, also under one that carries injected
 // faults (for which fileno knows none); -1 when there is none.
 int descriptorOf(std::FILE* file);

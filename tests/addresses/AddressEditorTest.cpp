@@ -286,7 +286,8 @@ TEST_F(AddressEditorTest, AnAddressFileThatCannotBeReadIsNotReplacedAndTheSaveSa
     fillRequired(dialog);
     dialog.ClickButton(SaveButton);
     platform::testing::resetFileFaults();
-    EXPECT_EQ(messages(), std::vector<std::string>{ansi("Die Adresse konnte nicht gesichert werden!")});
+    EXPECT_EQ(messages(), (std::vector<std::string>{"Die Datei A0000000.000 kann nicht gelesen werden!",
+                                                    ansi("Die Adresse konnte nicht gesichert werden!")}));
     EXPECT_EQ(fileBytes("A0000000.000"), before);
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator("."), std::filesystem::directory_iterator()), 1);
 }

@@ -17,6 +17,7 @@
 #include "platform/Ansi.h"
 #include "platform/MessageBox.h"
 #include "platform/Resources.h"
+#include "platform/SafeRewrite.h"
 #include "printing/PrintJob.h"
 #include "resources/Commands.h"
 #include "resources/controls/AddressEditorControls.h"
@@ -377,6 +378,27 @@ TEST_F(AddressListsTest, TheSpecialDaysOfADayListOnlyThatDayOfThatMonth) {
     dialog.ClickButton(YesterdayButton);
     EXPECT_EQ(firstColumns(dialog, EventList), std::vector<std::string>{"23.12.1980"});
     EXPECT_EQ(dialog.GetDlgItemText(CountPanel), " 1 Besonderes Ereignis wurde gefunden");
+}
+
+} // namespace
+
+namespace {
+
+// An address file that is there but cannot be read is no empty address book: the overview and the
+// mail-merge command name the file instead of saying that there are no addresses, and write nothing.
+TEST_F(AddressListsTest, AnAddressFileThatCannotBeReadIsNotTakenForNoAddresses) {
+    meierAndAbel();
+    platform::testing::setFileFaults({.unreadableName = "A0000000.000"});
+    for (int command : {int(Command::AddressOverview), int(Command::MergeFile)}) {
+        SCOPED_TRACE(command);
+        platform::testing::Reset();
+        WNDPROC(DiaryMainWindow(), platform::Message{platform::MessageKind::Command, command});
+        std::vector<std::string> shown;
+        for (const auto& box : ShownMessageBoxes()) shown.push_back(box.text);
+        EXPECT_EQ(shown, std::vector<std::string>{"Die Datei A0000000.000 kann nicht gelesen werden!"});
+    }
+    platform::testing::resetFileFaults();
+    EXPECT_FALSE(std::filesystem::exists("A0000000.STE"));
 }
 
 } // namespace
