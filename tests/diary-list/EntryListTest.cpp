@@ -19,6 +19,7 @@
 #include "diary/EntryList.h"
 #include "diary/TextFileDialogs.h"
 #include "platform/Ansi.h"
+#include "platform/SafeRewrite.h"
 #include "points/PointsMonthFiles.h"
 #include "printing/PrintJob.h"
 #include "resources/controls/AddressSearchControls.h"
@@ -522,5 +523,26 @@ TEST_P(SearchResultDayTest, ChoosingAResultSelectsExactlyItsDay) {
 
 INSTANTIATE_TEST_SUITE_P(Results, SearchResultDayTest, ::testing::Range(0, 4),
                          [](const auto& info) { return "Day" + std::to_string(SearchedDays[info.param]); });
+
+} // namespace
+
+namespace {
+
+// A month file that is there but cannot be read (the seam fails its open as a missing read permission
+// would) is named when the list is filled, instead of its entries missing without a word.
+TEST_F(EntryListTest, AMonthFileThatCannotBeReadIsNamedInsteadOfLeftOutSilently) {
+    writeDiary(13, 3, 2026, "M\xE4rz\r\n");
+    writeDiary(2, 4, 2026, "April\r\n");
+    platform::testing::setFileFaults({.unreadableName = "DI03126.DI"});
+    auto list = openList(PrintKind::DiaryEntry);
+    platform::testing::resetFileFaults();
+    auto& dialog = list->window();
+    ASSERT_EQ(ShownMessageBoxes().size(), 1u);
+    EXPECT_EQ(ShownMessageBoxes()[0].text, "Die Datei DI03126.DI kann nicht gelesen werden!");
+    EXPECT_EQ(ShownMessageBoxes()[0].caption, NoticeCaption);
+    ASSERT_EQ(dialog.ListGetCount(EntryListBox), 1);
+    EXPECT_EQ(dialog.ListGetText(EntryListBox, 0).substr(0, 10), "2026/04/02");
+    EXPECT_FALSE(list->ended());
+}
 
 } // namespace
