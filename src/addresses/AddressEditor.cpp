@@ -194,6 +194,8 @@ void drawCaptions(platform::Window& dialog) {
 
 void initialise(platform::Window& dialog) {
     lastShown = 0;
+    // The editor still opens, on a new entry, but nobody takes the unreadable file for an empty book.
+    TellWhenAddressFileCannotBeRead(&dialog);
     AddressCount = int16_t(countAddresses(path()));
     if (CurrentPrintKind != PrintKind::AddressTable || CurrentAddress < 1 || CurrentAddress > AddressCount + 1)
         CurrentAddress = int16_t(AddressCount + 1);

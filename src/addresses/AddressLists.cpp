@@ -4,6 +4,7 @@
 #include "core/ProgramState.h"
 #include "core/Settings.h"
 #include "diary/TextFileDialogs.h"
+#include "platform/SafeRewrite.h"
 
 std::string NamePlzOrtText(const AddressRecord& record) {
     return record.text(AddressFields::Name) + "\t  " + record.text(AddressFields::Plz) + " " +
@@ -52,3 +53,9 @@ int SearchAddressByLetter(platform::Window& dialog, char letter) {
 }
 
 bool ConfirmationsOn() { return DisplayOption(settings::ShowConfirmations); }
+
+bool TellWhenAddressFileCannotBeRead(platform::Window* owner) {
+    if (!platform::existsButCannotBeRead(AddressFileName)) return false;
+    ShowNoticeBox(owner, "Die Datei " + AddressFileName + " kann nicht gelesen werden!");
+    return true;
+}

@@ -29,3 +29,7 @@ int SearchAddressByLetter(platform::Window& dialog, char letter);
 
 // Whether confirmations of completed changes are to be shown.
 bool ConfirmationsOn();
+
+// When the address file is there but cannot be read, tells the user so, naming the file, and gives
+// true: such a file is no empty address book.
+bool TellWhenAddressFileCannotBeRead(platform::Window* owner);

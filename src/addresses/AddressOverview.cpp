@@ -77,7 +77,8 @@ void initialise(platform::Window& dialog) {
     currentOrder = AddressSortOrder::Name;
     fillTable(dialog, currentOrder);
     if (entryCount == 0) {
-        dialog.EndDialog(0);
+        // 0 makes the caller say that there are no addresses; an unreadable file has its own message.
+        dialog.EndDialog(TellWhenAddressFileCannotBeRead(&dialog) ? 2 : 0);
         return;
     }
     dialog.SetFocus(Table);

@@ -16,5 +16,6 @@ std::string OverviewEntry(const AddressRecord& record, int number, AddressSortOr
 // The three column captions of the table in its current sort order, left to right (ANSI).
 std::array<std::string, 3> OverviewColumnCaptions();
 
-// Opened while CurrentPrintKind is 502; ends with 1, or with 0 when there is no address to show.
+// Opened while CurrentPrintKind is 502; ends with 1, or with 0 when there is no address to show, or with
+// 2 when the address file is there but cannot be read (the user has been told).
 intptr_t ADRUEBMSGPROC(platform::Window& dialog, const platform::Message& message);

@@ -151,7 +151,7 @@ void WriteMergeFileOfAllAddresses(platform::Window* owner) {
         return true;
     });
     if (!opened) {
-        ShowNoticeBox(owner, LoadText(911));
+        if (!TellWhenAddressFileCannotBeRead(owner)) ShowNoticeBox(owner, LoadText(911));
         return;
     }
     writeMergeFile(owner, records);

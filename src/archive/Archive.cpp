@@ -55,7 +55,7 @@ std::optional<std::uint64_t> lengthOf(const std::optional<std::string>& path) {
     std::FILE* file = platform::openRegularFileForReading(*path);
     if (!file) return std::nullopt;
     struct stat info {};
-    const bool known = ::fstat(::fileno(file), &info) == 0;
+    const bool known = ::fstat(platform::descriptorOf(file), &info) == 0;
     std::fclose(file);
     if (!known) return std::nullopt;
     return static_cast<std::uint64_t>(info.st_size);
@@ -84,7 +84,7 @@ bool waitForRoom(const std::optional<std::string>& sourcePath, std::string_view 
 bool isSameFile(std::FILE* source, const std::string& path) {
     struct stat opened {
     }, named{};
-    if (::fstat(::fileno(source), &opened) != 0) return true;
+    if (::fstat(platform::descriptorOf(source), &opened) != 0) return true;
     if (::stat(path.c_str(), &named) != 0) return false;
     return opened.st_dev == named.st_dev && opened.st_ino == named.st_ino;
 }

@@ -15,6 +15,7 @@
 #include "platform/App.h"
 #include "platform/FileSearch.h"
 #include "platform/MessageBox.h"
+#include "platform/SafeRewrite.h"
 #include "points/PointsMonthFiles.h"
 #include "printing/PrintJob.h"
 #include "resources/controls/EntryListControls.h"
@@ -82,9 +83,9 @@ std::string lineHead(int storedYear, int month, int day) {
     return line;
 }
 
-void addDiaryLines(platform::Window& dialog, const std::string& fileName) {
+bool addDiaryLines(platform::Window& dialog, const std::string& fileName) {
     std::vector<DiaryListEntry> entries;
-    if (scanDiaryMonthForList(fileName, entries) != 0) return;
+    if (scanDiaryMonthForList(fileName, entries) != 0) return false;
     for (const auto& entry : entries) {
         ++entryCount;
         std::string line = lineHead(entry.storedYear, entry.month, entry.day);
@@ -94,11 +95,12 @@ void addDiaryLines(platform::Window& dialog, const std::string& fileName) {
         dialog.ListAddString(EntryListBox, line);
         totalCount += entry.characterCount;
     }
+    return true;
 }
 
-void addPointsLines(platform::Window& dialog, const std::string& fileName) {
+bool addPointsLines(platform::Window& dialog, const std::string& fileName) {
     std::vector<PointsListEntry> entries;
-    if (scanPointsMonth(fileName, entries) != 0) return;
+    if (scanPointsMonth(fileName, entries) != 0) return false;
     for (const auto& entry : entries) {
         ++entryCount;
         int total = entry.total();
@@ -111,6 +113,17 @@ void addPointsLines(platform::Window& dialog, const std::string& fileName) {
         totalCount += total;
         dialog.ListAddString(EntryListBox, line);
     }
+    return true;
+}
+
+// Month files that are there but cannot be read are named, so that their entries are not missing
+// from the list without a word.
+void tellUnreadableFiles(platform::Window& dialog, const std::vector<std::string>& names) {
+    if (names.empty()) return;
+    std::string text = names.size() == 1 ? "Die Datei " : "Die Dateien ";
+    for (size_t i = 0; i < names.size(); ++i) text += (i > 0 ? ", " : "") + names[i];
+    text += names.size() == 1 ? " kann nicht gelesen werden!" : platform::ansi(" können nicht gelesen werden!");
+    ShowNoticeBox(&dialog, text);
 }
 
 // Empties the list and adds the entries of every month file of the list kind; false when there is
@@ -120,15 +133,18 @@ bool fillList(platform::Window& dialog) {
     entryCount = 0;
     totalCount = 0;
     bool anyFile = false;
+    std::vector<std::string> unreadable;
     setDiaryScanProgress(platform::KeepResponsive);
     for (const auto& pattern : AllMonthFilePatterns(kindTexts().monthFileExtension)) {
         for (const auto& fileName : platform::findFiles(pattern)) {
             anyFile = true;
-            if (listKind == PrintKind::PointsEntry) addPointsLines(dialog, fileName);
-            else addDiaryLines(dialog, fileName);
+            const bool listed =
+                listKind == PrintKind::PointsEntry ? addPointsLines(dialog, fileName) : addDiaryLines(dialog, fileName);
+            if (!listed && platform::existsButCannotBeRead(fileName)) unreadable.push_back(fileName);
         }
     }
     setDiaryScanProgress(nullptr);
+    tellUnreadableFiles(dialog, unreadable);
     return anyFile;
 }
 

@@ -62,11 +62,20 @@ mode_t modeOfNewFiles() {
     return 0666 & ~mask;
 }
 
+bool isDeniedByFault(const std::string& path) {
+    if (faults.unreadableName.empty()) return false;
+    const auto slash = path.rfind('/');
+    return std::string_view(path).substr(slash == std::string::npos ? 0 : slash + 1) == faults.unreadableName;
+}
+
 // The streams of injected faults: plain reads and writes on the descriptor until the budget is spent.
 struct FaultyDescriptor {
     int fd;
     long budget;
+    std::FILE* stream = nullptr;
 };
+// The streams with injected faults that are open, so that their descriptors can be found.
+std::vector<FaultyDescriptor*> faultyStreams;
 
 ssize_t readWithFault(void* cookie, char* buffer, size_t size) {
     auto* state = static_cast<FaultyDescriptor*>(cookie);
@@ -93,6 +102,7 @@ ssize_t writeWithFault(void* cookie, const char* buffer, size_t size) {
 int closeFaulty(void* cookie) {
     auto* state = static_cast<FaultyDescriptor*>(cookie);
     const int result = ::close(state->fd);
+    std::erase(faultyStreams, state);
     delete state;
     return result;
 }
@@ -107,7 +117,10 @@ std::FILE* streamWithFault(int fd, long budget, const char* mode) {
     if (!file) {
         ::close(fd);
         delete state;
+        return nullptr;
     }
+    state->stream = file;
+    faultyStreams.push_back(state);
     return file;
 }
 
@@ -196,7 +209,12 @@ bool replaceFileContent(const std::string& targetPath, const std::string& conten
 std::FILE* openRegularFileForReading(const std::string& path, bool* missing) {
     if (missing) *missing = false;
     // Without blocking, so that opening a FIFO does not wait for a writer.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd >= 0 && isDeniedByFault(path)) {
+        ::close(fd);
+        fd = -1;
+        errno = EACCES;
+    }
     if (fd < 0) {
         if (missing) *missing = errno == ENOENT;
         return nullptr;
@@ -210,6 +228,21 @@ std::FILE* openRegularFileForReading(const std::string& path, bool* missing) {
     std::FILE* file = ::fdopen(fd, "rb");
     if (!file) ::close(fd);
     return file;
+}
+
+bool existsButCannotBeRead(const std::string& path) {
+    bool missing = false;
+    std::FILE* file = openRegularFileForReading(path, &missing);
+    if (!file) return !missing;
+    std::fclose(file);
+    return false;
+}
+
+int descriptorOf(std::FILE* file) {
+    if (const int fd = ::fileno(file); fd >= 0) return fd;
+    for (const auto* state : faultyStreams)
+        if (state->stream == file) return state->fd;
+    return -1;
 }
 
 namespace testing {

@@ -48,6 +48,14 @@ bool replaceFileContent(const std::string& targetPath, const std::string& conten
 // failure was that the file does not exist.
 std::FILE* openRegularFileForReading(const std::string& path, bool* missing = nullptr);
 
+// Whether a data file is there but cannot be read (no read permission, or no regular file), as
+// opposed to missing: such a file is never to be taken for an empty one.
+bool existsButCannotBeRead(const std::string& path);
+
+// The descriptor under a stream opened by the functions above, also under one that carries injected
+// faults (for which fileno knows none); -1 when there is none.
+int descriptorOf(std::FILE* file);
+
 namespace testing {
 
 // Faults injected into the reads and writes of data files and into the flushes to disk, so that the
@@ -56,6 +64,9 @@ struct FileFaults {
     long readFailsAfterBytes = -1;  // reads through openRegularFileForReading fail from there on
     long writeFailsAfterBytes = -1; // writes through openTemporaryForWriting fail (disk full)
     bool syncFails = false;
+    // Opens through openRegularFileForReading of an existing file of this name (the last part of the
+    // path) fail as for a file without read permission, which root could still read.
+    std::string unreadableName;
 };
 void setFileFaults(const FileFaults& faults);
 void resetFileFaults();

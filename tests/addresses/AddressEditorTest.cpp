@@ -10,6 +10,7 @@
 #include "platform/Ansi.h"
 #include "platform/MessageBox.h"
 #include "platform/Resources.h"
+#include "platform/SafeRewrite.h"
 #include "printing/PrintJob.h"
 #include "resources/controls/AddressEditorControls.h"
 #include "resources/controls/AddressSearchControls.h"
@@ -268,6 +269,27 @@ TEST_F(AddressEditorTest, LooksAsDesigned) {
     CurrentAddress = 1;
     auto editor = openEditor(PrintKind::AddressTable);
     EXPECT_TRUE(editor->window().RenderToPng(screenshotPath("adress.png")));
+}
+
+} // namespace
+
+namespace {
+
+// An address file that is there but cannot be read (the seam fails its open as a missing read
+// permission would) is never replaced by a file holding only the new address, and the user is told.
+TEST_F(AddressEditorTest, AnAddressFileThatCannotBeReadIsNotReplacedAndTheSaveSaysSo) {
+    storeAddresses({makeAddress("A", "1", "X", "S"), makeAddress("B", "2", "X", "S")});
+    const std::string before = fileBytes("A0000000.000");
+    platform::testing::setFileFaults({.unreadableName = "A0000000.000"});
+    auto editor = openEditor();
+    auto& dialog = editor->window();
+    fillRequired(dialog);
+    dialog.ClickButton(SaveButton);
+    platform::testing::resetFileFaults();
+    EXPECT_EQ(messages(), (std::vector<std::string>{"Die Datei A0000000.000 kann nicht gelesen werden!",
+                                                    ansi("Die Adresse konnte nicht gesichert werden!")}));
+    EXPECT_EQ(fileBytes("A0000000.000"), before);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator("."), std::filesystem::directory_iterator()), 1);
 }
 
 } // namespace

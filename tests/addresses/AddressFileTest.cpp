@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "ChildProcess.h"
 #include "RowName.h"
 #include "TempDir.h"
 #include "addresses/AddressFile.h"
@@ -248,6 +249,51 @@ TEST(RecordTag, AppendedTagIsReadBack) {
     EXPECT_EQ(entry, std::string("Meier\t\x05"
                                  "431"));
     EXPECT_EQ(parseRecordTag(entry), 431);
+}
+
+} // namespace
+
+namespace {
+
+// Root may open any file, so an address file without read permission is tried as an unprivileged
+// user: neither a new address, a changed one nor a deletion replaces it, and each says it failed.
+TEST_F(AddressFileTest, AnAddressFileWithoutReadPermissionIsNeverReplaced) {
+    store({address("A"), address("B")});
+    const std::string before = bytes();
+    testing_support::ChildLimits asUser;
+    asUser.unprivileged = true;
+    // The user's own file, so that a replacement could keep its owner and only the failed read stops it.
+    if (::geteuid() == 0) {
+        ASSERT_EQ(::chown(path.c_str(), testing_support::UnprivilegedUser, testing_support::UnprivilegedGroup), 0);
+    }
+    std::filesystem::permissions(path, std::filesystem::perms::none);
+    std::filesystem::permissions(directory.path(), std::filesystem::perms(0777));
+    const auto result = testing_support::runInChild(asUser, [this] {
+        return std::to_string(writeAddress(path, 3, 2, address("C"))) +
+               std::to_string(writeAddress(path, 1, 2, address("D"))) + std::to_string(deleteAddress(path, 1));
+    });
+    EXPECT_EQ(result.output, "-1-1-1");
+    std::filesystem::permissions(path, std::filesystem::perms(0644));
+    EXPECT_EQ(bytes(), before);
+    EXPECT_EQ(filesInDirectory(), std::vector<std::string>{"A0000000.000"});
+}
+
+} // namespace
+
+namespace {
+
+// The same through the seam, in this process: there a replacement would succeed, so only the check of
+// the failed read keeps the file.
+TEST_F(AddressFileTest, AnAddressFileWhoseOpenFailsIsNeverReplaced) {
+    store({address("A"), address("B")});
+    const std::string before = bytes();
+    platform::testing::setFileFaults({.unreadableName = "A0000000.000"});
+    EXPECT_EQ(writeAddress(path, 3, 2, address("C")), -1);
+    EXPECT_EQ(writeAddress(path, 1, 2, address("D")), -1);
+    EXPECT_EQ(deleteAddress(path, 1), -1);
+    platform::testing::resetFileFaults();
+    EXPECT_TRUE(bytes() == before) << "the address file changed";
+    EXPECT_EQ(filesInDirectory(), std::vector<std::string>{"A0000000.000"});
 }
 
 } // namespace

@@ -17,6 +17,7 @@
 #include "platform/Ansi.h"
 #include "platform/MessageBox.h"
 #include "platform/Resources.h"
+#include "platform/SafeRewrite.h"
 #include "printing/PrintJob.h"
 #include "resources/Commands.h"
 #include "resources/controls/AddressEditorControls.h"
@@ -347,6 +348,57 @@ TEST_F(AddressListsTest, TheFieldChoiceHoldsForTheRunEvenWhenItCannotBeStored) {
     again->window().ClickButton(BackButton);
     EXPECT_EQ(again->endCode(), 0);
     EXPECT_EQ(CurrentMergeFlags(), expected);
+}
+
+} // namespace
+
+namespace {
+
+// "Today" is a day of a month: an event on the same day of another month, or on another day of the
+// month, is no special day of today.
+TEST_F(AddressListsTest, TheSpecialDaysOfADayListOnlyThatDayOfThatMonth) {
+    using namespace SpecialDaysControl;
+    const std::tuple<const char*, int16_t, int16_t, int16_t> events[] = {
+        {"Heiligabend", 24, 12, 60}, {"Novembertag", 24, 11, 70}, {"Vorabend", 23, 12, 80}, {"Januartag", 24, 1, 90}};
+    std::vector<AddressRecord> records;
+    for (const auto& [name, day, month, year] : events) {
+        AddressRecord record = makeAddress(name, "10000", "Berlin", name);
+        record.setText(F::EventText(1), "Geburtstag");
+        record.setEventDate(1, day, month, year);
+        records.push_back(record);
+    }
+    storeAddresses(records);
+    CurrentDay = {24, 12, 126};
+    auto days = open("PERSDAT", PERSDATMSGPROC, PrintKind::SpecialDays);
+    auto& dialog = days->window();
+    EXPECT_EQ(firstColumns(dialog, EventList), std::vector<std::string>{"24.12.1960"});
+    dialog.ClickButton(TomorrowButton);
+    EXPECT_EQ(dialog.ListGetCount(EventList), 0);
+    dialog.ClickButton(YesterdayButton);
+    dialog.ClickButton(YesterdayButton);
+    EXPECT_EQ(firstColumns(dialog, EventList), std::vector<std::string>{"23.12.1980"});
+    EXPECT_EQ(dialog.GetDlgItemText(CountPanel), " 1 Besonderes Ereignis wurde gefunden");
+}
+
+} // namespace
+
+namespace {
+
+// An address file that is there but cannot be read is no empty address book: the overview and the
+// mail-merge command name the file instead of saying that there are no addresses, and write nothing.
+TEST_F(AddressListsTest, AnAddressFileThatCannotBeReadIsNotTakenForNoAddresses) {
+    meierAndAbel();
+    platform::testing::setFileFaults({.unreadableName = "A0000000.000"});
+    for (int command : {int(Command::AddressOverview), int(Command::MergeFile)}) {
+        SCOPED_TRACE(command);
+        platform::testing::Reset();
+        WNDPROC(DiaryMainWindow(), platform::Message{platform::MessageKind::Command, command});
+        std::vector<std::string> shown;
+        for (const auto& box : ShownMessageBoxes()) shown.push_back(box.text);
+        EXPECT_EQ(shown, std::vector<std::string>{"Die Datei A0000000.000 kann nicht gelesen werden!"});
+    }
+    platform::testing::resetFileFaults();
+    EXPECT_FALSE(std::filesystem::exists("A0000000.STE"));
 }
 
 } // namespace

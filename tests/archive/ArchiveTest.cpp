@@ -520,6 +520,116 @@ INSTANTIATE_TEST_SUITE_P(Rows, DriveDialogTest,
                                            DriveChoice{"Back", 352, {}, 0}),
                          RowName());
 
+// A read error in the middle of a copy is no end of the file: the cut copy never takes the name of
+// the file it would replace, in either direction. A stream with faults that are never reached copies
+// whole, so the failing rows fail at the read and nowhere before it.
+struct ReadErrorCase {
+    const char* name;
+    int16_t kind;
+    long readFailsAfterBytes;
+    bool copied;
+};
+
+class ArchiveReadErrorTest : public ArchiveTest, public ::testing::WithParamInterface<ReadErrorCase> {};
+
+TEST_P(ArchiveReadErrorTest, AReadErrorHalfWayThroughACopyKeepsTheOldFileAndSaysSo) {
+    const ReadErrorCase& c = GetParam();
+    const bool archivingRun = c.kind == PrintKind::ArchiveLabel;
+    const fs::path from = archivingRun ? program : disks[0];
+    const fs::path to = archivingRun ? disks[0] : program;
+    const std::string source = write(from, "DI0394.DI", 40000);
+    const std::string earlier = write(to, "DI0394.DI", 700);
+    CurrentPrintKind = c.kind;
+    ArchiveDrive = "a:";
+    if (archivingRun) chooseDrive('a');
+    OpenDialog dialog("ARCHIV", ARCHIVMSGPROC, &DiaryMainWindow());
+    if (archivingRun) dialog->ClickButton(ArchiveControl::DeleteAfterArchiving); // the source stays to compare
+    platform::testing::setFileFaults({.readFailsAfterBytes = c.readFailsAfterBytes});
+    selectAllAndRun(dialog.window());
+    platform::testing::resetFileFaults();
+    EXPECT_TRUE(holds(from / "DI0394.DI", source));
+    EXPECT_EQ(namesIn(to), std::vector<std::string>{"DI0394.DI"}) << "no cut copy left beside it";
+    EXPECT_EQ(namesIn(from), std::vector<std::string>{"DI0394.DI"});
+    if (c.copied) {
+        EXPECT_EQ(shownTexts().back(), archivingRun ? std::string("1 Datei(en) wurde(n) gesichert")
+                                                    : platform::ansi("1 Datei(en) wurde(n) zurückgeholt"));
+        EXPECT_TRUE(holds(to / "DI0394.DI", source));
+        return;
+    }
+    EXPECT_EQ(shownTexts().back(), archivingRun ? ArchiveError : RestoreError);
+    EXPECT_EQ(dialog.endCode(), 0);
+    EXPECT_TRUE(holds(to / "DI0394.DI", earlier));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, ArchiveReadErrorTest,
+    ::testing::Values(ReadErrorCase{"ArchivingFailsHalfWay", PrintKind::ArchiveLabel, 20000, false},
+                      ReadErrorCase{"ArchivingFailsAfterTheLastByte", PrintKind::ArchiveLabel, 40000, false},
+                      ReadErrorCase{"ArchivingNeverReachesTheFault", PrintKind::ArchiveLabel, 1000000, true},
+                      ReadErrorCase{"RestoringFailsHalfWay", PrintKind::Restore, 20000, false},
+                      ReadErrorCase{"RestoringNeverReachesTheFault", PrintKind::Restore, 1000000, true}),
+    RowName());
+
+// Each copy reaches the disk before it takes its name there; a flush that fails fails the copy.
+TEST_F(ArchiveTest, EveryCopyIsFlushedToDiskBeforeItReplacesAFile) {
+    write(program, "DI0194.DI", 3000);
+    write(program, "DI0194.PS", 300);
+    const std::string earlier = write(disks[1], "DI0194.DI", 500);
+    CurrentPrintKind = PrintKind::ArchiveLabel;
+    platform::testing::resetFileFaults();
+    {
+        OpenDialog dialog("ARCHIV", ARCHIVMSGPROC, &DiaryMainWindow());
+        dialog->ClickButton(ArchiveControl::DeleteAfterArchiving); // keep the files for the second run
+        archiveAll(dialog, 'a');
+        EXPECT_EQ(shownTexts().back(), "2 Datei(en) wurde(n) gesichert");
+        EXPECT_EQ(platform::testing::fileSyncCount(), 2);
+    }
+    insert(disks[1]);
+    platform::testing::setFileFaults({.syncFails = true});
+    OpenDialog dialog("ARCHIV", ARCHIVMSGPROC, &DiaryMainWindow());
+    archiveAll(dialog, 'a');
+    platform::testing::resetFileFaults();
+    EXPECT_EQ(shownTexts().back(), ArchiveError);
+    EXPECT_EQ(namesIn(disks[1]), std::vector<std::string>{"DI0194.DI"});
+    EXPECT_TRUE(holds(disks[1] / "DI0194.DI", earlier));
+    EXPECT_EQ(namesIn(program).size(), 2u);
+}
+
+// A file exactly as long as the free space of the disk goes onto it; one byte more asks for the next.
+struct DiskRoomCase {
+    const char* name;
+    std::int64_t freeSpaceBeyondTheFile;
+    bool asksForAnotherDisk;
+};
+
+class DiskRoomTest : public ArchiveTest, public ::testing::WithParamInterface<DiskRoomCase> {};
+
+TEST_P(DiskRoomTest, AFileThatExactlyFillsTheDiskNeedsNoFollowOnDisk) {
+    constexpr std::uint64_t FileSize = 20000;
+    const std::string original = write(program, "DI0194.DI", FileSize);
+    const std::int64_t space = std::int64_t(FileSize) + GetParam().freeSpaceBeyondTheFile;
+    SetDriveFreeSpaceSource([space](char letter) -> std::optional<std::uint64_t> {
+        if (letter != 'a') return std::nullopt;
+        return std::uint64_t(space);
+    });
+    CurrentPrintKind = PrintKind::ArchiveLabel;
+    for (int answer : {IDOK, IDCANCEL}) QueueMessageBoxAnswer(answer);
+    OpenDialog dialog("ARCHIV", ARCHIVMSGPROC, &DiaryMainWindow());
+    archiveAll(dialog, 'a');
+    if (GetParam().asksForAnotherDisk) {
+        EXPECT_EQ(shownTexts(), (std::vector<std::string>{diskPrompt(), followOnPrompt(), ArchiveError}));
+        EXPECT_TRUE(namesIn(disks[0]).empty());
+    } else {
+        EXPECT_EQ(shownTexts(), (std::vector<std::string>{diskPrompt(), "1 Datei(en) wurde(n) gesichert"}));
+        EXPECT_TRUE(holds(disks[0] / "DI0194.DI", original));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, DiskRoomTest,
+                         ::testing::Values(DiskRoomCase{"ExactlyTheFilesSize", 0, false},
+                                           DiskRoomCase{"OneByteTooLittle", -1, true}),
+                         RowName());
+
 TEST_F(ArchiveTest, ScreenshotsOfBothDialogs) {
     for (const char* name : {"DI0194.DI", "DI0294.DI", "DI12126.DI", "DI0194.PS", "DI12126.PS"})
         write(program, name, 10);

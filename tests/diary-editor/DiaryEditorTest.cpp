@@ -28,6 +28,7 @@
 #include "platform/Ansi.h"
 #include "platform/App.h"
 #include "platform/MessageBox.h"
+#include "platform/SafeRewrite.h"
 #include "printing/PrintJob.h"
 #include "resources/Commands.h"
 #include "resources/controls/DayDialogControls.h"
@@ -995,6 +996,30 @@ TEST_F(DiaryEditorTest, ScreenshotsWithTextAndWithKeyHelp) {
     auto overlay = platform::testing::OverlayPrimitives(dialog->window());
     ASSERT_EQ(overlay.size(), 32u);
     EXPECT_EQ(overlay[2].text, platform::ansi(KeyHelpTable[0].key));
+}
+
+} // namespace
+
+namespace {
+
+// A month file that is there but cannot be read (the seam fails its open as a missing read
+// permission would) is never replaced by a file holding only the typed text, and the user is told.
+TEST_F(DiaryEditorTest, AMonthFileThatCannotBeReadIsNotReplacedAndTheSaveSaysSo) {
+    storeText(DayDate{3, 12, 126}, "Dritter\r\n");
+    auto content = [] {
+        std::ifstream in(DiaryFileName, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    };
+    const std::string before = content();
+    ASSERT_EQ(before.size(), 200u);
+    platform::testing::setFileFaults({.unreadableName = DiaryFileName});
+    auto dialog = open();
+    (*dialog)->TypeText(TextField, "Wichtig");
+    click(*dialog, SaveButton);
+    platform::testing::resetFileFaults();
+    EXPECT_EQ(shownTexts(), std::vector<std::string>{platform::ansi("Tagebucheintrag konnte nicht gesichert werden!")});
+    EXPECT_EQ(content(), before);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), std::filesystem::directory_iterator()), 1);
 }
 
 } // namespace

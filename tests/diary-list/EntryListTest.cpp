@@ -19,6 +19,7 @@
 #include "diary/EntryList.h"
 #include "diary/TextFileDialogs.h"
 #include "platform/Ansi.h"
+#include "platform/SafeRewrite.h"
 #include "points/PointsMonthFiles.h"
 #include "printing/PrintJob.h"
 #include "resources/controls/AddressSearchControls.h"
@@ -478,6 +479,70 @@ TEST_F(EntryListTest, Screenshots) {
     auto points = openList(PrintKind::PointsEntry);
     EXPECT_TRUE(points->window().RenderToPng(dir + "/tbliste-points.png"));
     EXPECT_EQ(lines(points->window(), EntryListBox).size(), 2u);
+}
+
+} // namespace
+
+namespace {
+
+// Choosing a result of the text search selects the list line of exactly that day, also when other
+// matching days of the month share its tens digit or its units digit.
+constexpr int SearchedDays[] = {3, 13, 17, 23};
+
+class SearchResultDayTest : public EntryListTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(SearchResultDayTest, ChoosingAResultSelectsExactlyItsDay) {
+    for (int day : SearchedDays) writeDiary(day, 3, 2026, "Ostsee\r\n");
+    writeDiary(14, 3, 2026, "Berge\r\n");
+    const int chosen = SearchedDays[GetParam()];
+    QueueDialogScript("STRSUCH", [](platform::Window& search) {
+        search.SetDlgItemText(SearchTextControl::SearchField, "");
+        search.TypeText(SearchTextControl::SearchField, "ostsee");
+        search.ClickButton(SearchTextControl::SearchButton);
+    });
+    QueueDialogScript("ADRWAHL", [&](platform::Window& results) {
+        ASSERT_EQ(results.ListGetCount(AddressSearchControl::MatchList), 4);
+        results.ListSelectAsUser(AddressSearchControl::MatchList, GetParam());
+        results.ClickButton(AddressSearchControl::ChooseButton);
+    });
+    InstallStubDialogs({"TBTEXT"});
+    auto list = openList(PrintKind::DiaryEntry);
+    auto& dialog = list->window();
+    dialog.ListSelectAsUser(EntryListBox, 2); // the 14th, no result, so that a search that selects nothing shows
+    dialog.ClickButton(SearchButton);
+    std::ostringstream date;
+    date << "2026/03/" << std::setw(2) << std::setfill('0') << chosen;
+    const int selected = dialog.ListGetCurSel(EntryListBox);
+    ASSERT_GE(selected, 0);
+    EXPECT_EQ(dialog.ListGetText(EntryListBox, selected).substr(0, 10), date.str());
+    dialog.ClickButton(EditButton);
+    ASSERT_EQ(StubRuns().size(), 1u);
+    EXPECT_EQ(CurrentDay.day, chosen);
+    EXPECT_EQ(CurrentDay.month, 3);
+}
+
+INSTANTIATE_TEST_SUITE_P(Results, SearchResultDayTest, ::testing::Range(0, 4),
+                         [](const auto& info) { return "Day" + std::to_string(SearchedDays[info.param]); });
+
+} // namespace
+
+namespace {
+
+// A month file that is there but cannot be read (the seam fails its open as a missing read permission
+// would) is named when the list is filled, instead of its entries missing without a word.
+TEST_F(EntryListTest, AMonthFileThatCannotBeReadIsNamedInsteadOfLeftOutSilently) {
+    writeDiary(13, 3, 2026, "M\xE4rz\r\n");
+    writeDiary(2, 4, 2026, "April\r\n");
+    platform::testing::setFileFaults({.unreadableName = "DI03126.DI"});
+    auto list = openList(PrintKind::DiaryEntry);
+    platform::testing::resetFileFaults();
+    auto& dialog = list->window();
+    ASSERT_EQ(ShownMessageBoxes().size(), 1u);
+    EXPECT_EQ(ShownMessageBoxes()[0].text, "Die Datei DI03126.DI kann nicht gelesen werden!");
+    EXPECT_EQ(ShownMessageBoxes()[0].caption, NoticeCaption);
+    ASSERT_EQ(dialog.ListGetCount(EntryListBox), 1);
+    EXPECT_EQ(dialog.ListGetText(EntryListBox, 0).substr(0, 10), "2026/04/02");
+    EXPECT_FALSE(list->ended());
 }
 
 } // namespace

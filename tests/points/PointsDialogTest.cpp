@@ -14,8 +14,10 @@
 #include "core/ProgramState.h"
 #include "core/Settings.h"
 #include "core/SharedObjects.h"
+#include "platform/Ansi.h"
 #include "platform/App.h"
 #include "platform/MessageBox.h"
+#include "platform/SafeRewrite.h"
 #include "points/PointsDialog.h"
 #include "points/PointsMonthFiles.h"
 #include "printing/PrintJob.h"
@@ -527,6 +529,26 @@ TEST_F(PointsDialogTest, BarsOfADamagedRecordStayOnTheScale) {
     EXPECT_EQ(ends[1], 135 + 9 * unit);
     EXPECT_EQ(ends[2], 135);
     EXPECT_EQ(ends[3], 135 + 5 * unit);
+}
+
+} // namespace
+
+namespace {
+
+// A points file that is there but cannot be read (the seam fails its open as a missing read
+// permission would) is never replaced by a file holding only the typed record, and the user is told.
+TEST_F(PointsDialogTest, AMonthFileThatCannotBeReadIsNotReplacedAndTheSaveSaysSo) {
+    storeRecord(DayDate{3, 12, 126}, Values(10, 4));
+    const std::vector<Values> before = recordsOf(TodaysFile);
+    platform::testing::setFileFaults({.unreadableName = TodaysFile});
+    auto dialog = open();
+    typeDigits(*dialog, "9876543211");
+    click(*dialog, SaveButton);
+    platform::testing::resetFileFaults();
+    EXPECT_EQ(shownTexts(),
+              std::vector<std::string>{platform::ansi("Punkteskalaeintrag konnte nicht gesichert werden!")});
+    EXPECT_EQ(recordsOf(TodaysFile), before);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), std::filesystem::directory_iterator()), 1);
 }
 
 } // namespace

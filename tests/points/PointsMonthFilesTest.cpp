@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 
 #include "TempDir.h"
 #include "diary/CrashTestSupport.h"
 #include "diary/MonthFileTestSupport.h"
 #include "points/PointsMonthFiles.h"
+#include "setup/ChildProcess.h"
 
 namespace {
 
@@ -164,6 +166,34 @@ TEST(PointsCrashSafety, AKillAtAnyStepOfASaveOrDeleteLeavesTheOldOrTheNewMonthFi
             for (const auto& name : filesBesideMonthFiles()) std::filesystem::remove(name);
         }
     }
+}
+
+} // namespace
+
+namespace {
+
+// Root may open any file, so a points file without read permission is tried as an unprivileged
+// user: no change replaces it by a file that holds only the new record, and each one says it failed.
+TEST_F(PointsMonthFiles, AMonthFileWithoutReadPermissionIsNeverReplaced) {
+    const Bytes old = storedRecord(3, {3, 3, 3, 3, 3, 3, 3, 3, 3, 3}) + storedRecord(5, {5, 5, 5, 5, 5, 5, 5, 5, 5, 5});
+    writeFile("DI0394.PS", old);
+    testing_support::ChildLimits asUser;
+    asUser.unprivileged = true;
+    // The user's own file, so that a replacement could keep its owner and only the failed read stops it.
+    if (::geteuid() == 0) {
+        ASSERT_EQ(::chown("DI0394.PS", testing_support::UnprivilegedUser, testing_support::UnprivilegedGroup), 0);
+    }
+    std::filesystem::permissions("DI0394.PS", std::filesystem::perms::none);
+    std::filesystem::permissions(directory.path(), std::filesystem::perms(0777));
+    const auto result = testing_support::runInChild(asUser, [] {
+        const Scores scores = {9, 8, 7, 6, 5, 4, 3, 2, 1, 1};
+        return std::to_string(readPointsEntry()) + std::to_string(savePointsEntry(scores)) +
+               std::to_string(appendPointsEntry()) + std::to_string(deletePointsEntry());
+    });
+    EXPECT_EQ(result.output, "-1-1-1-1");
+    std::filesystem::permissions("DI0394.PS", std::filesystem::perms(0644));
+    EXPECT_EQ(readFile("DI0394.PS"), old);
+    EXPECT_EQ(filesBesideMonthFiles(), std::set<std::string>{});
 }
 
 } // namespace
