@@ -301,11 +301,11 @@ struct PagesCase {
     std::vector<int> perPage;
 };
 
-class ListPages : public AddressReportsTest, public ::testing::WithParamInterface<PagesCase> {};
+class AddressListPages : public AddressReportsTest, public ::testing::WithParamInterface<PagesCase> {};
 
 // Every page of the lists holds the rows the page arithmetic gives, the later pages too: the overview
 // and the special days LinesPerPage + 1 a page.
-TEST_P(ListPages, TheOverviewAndTheSpecialDaysHoldLinesPerPagePlusOneRowsOnEveryPage) {
+TEST_P(AddressListPages, TheOverviewAndTheSpecialDaysHoldLinesPerPagePlusOneRowsOnEveryPage) {
     std::vector<AddressRecord> records;
     for (int i = 0; i < GetParam().rows; ++i) {
         AddressRecord record = makeAddress("Name" + std::to_string(100 + i), "10000", "Berlin", "Weg");
@@ -332,7 +332,7 @@ TEST_P(ListPages, TheOverviewAndTheSpecialDaysHoldLinesPerPagePlusOneRowsOnEvery
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Rows, ListPages,
+INSTANTIATE_TEST_SUITE_P(Rows, AddressListPages,
                          ::testing::Values(PagesCase{"HundredTwentyOnThreePages", 120, {51, 51, 18}},
                                            PagesCase{"HundredTwoOnTwoFullPages", 102, {51, 51}}),
                          RowName());

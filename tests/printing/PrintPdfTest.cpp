@@ -529,6 +529,12 @@ TEST_F(ChartReports, PrintedDayNumbersStandApart) {
     ScaleMax = 90;
     ChartDayCount = 31;
     YearOverviewShowsTable = true;
+    // The user chose large bold faces for the day numbers (sub-headings and coordinates): on the PDF
+    // printer they are wider than a day's column.
+    for (int kind : {2, 3}) {
+        WriteSettingInt(settings::PrintFonts + kind * FontRecord::Size + FontRecord::Height, 25);
+        WriteSettingInt(settings::PrintFonts + kind * FontRecord::Size + FontRecord::Weight, 700);
+    }
     const double labelRow = 8 * 72.0; // the base line, 8 inches down
     for (int16_t kind : {PrintKind::PointsMonthTotal, PrintKind::PointsYear}) {
         platform::ForgetPrintedDocuments();
