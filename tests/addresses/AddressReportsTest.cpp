@@ -454,30 +454,6 @@ TEST_P(AddressPdf, TheDriverPrintsTheRegisteredReport) {
                     .c_str());
 }
 
-// The label and the envelope of the address a dialog shows print its record as stored, whatever is
-// typed into the dialog's fields and not saved.
-TEST_P(AddressPdf, LabelsAndEnvelopesPrintTheStoredRecord) {
-    if (GetParam().kind != PrintKind::SingleLabel && GetParam().kind != PrintKind::SingleEnvelope) GTEST_SKIP();
-    storeAddresses({makeAddress("Meier", "10000", "Berlin", "Zollweg 3")});
-    AddressFileName = "A0000000.000";
-    CurrentAddress = 1;
-    AddressBuffer = makeAddress("Getippt", "99999", "Ungesichert", "Nirgendweg 1");
-    platform::RecordPrintedDocuments(true);
-    platform::ForgetPrintedDocuments();
-    CurrentPrintKind = GetParam().kind;
-    RunPrintJob(&DiaryMainWindow());
-    platform::RecordPrintedDocuments(false);
-    ASSERT_EQ(platform::PrintedDocuments().size(), 1u);
-    std::vector<std::string> printed;
-    for (const auto& page : platform::PrintedDocuments()[0].pages)
-        for (const Primitive& p : page)
-            if (p.kind == Primitive::Kind::Text) printed.push_back(p.text);
-    platform::ForgetPrintedDocuments();
-    EXPECT_NE(std::find(printed.begin(), printed.end(), "Meier"), printed.end());
-    EXPECT_NE(std::find(printed.begin(), printed.end(), "10000 Berlin"), printed.end());
-    EXPECT_EQ(std::find(printed.begin(), printed.end(), "Getippt"), printed.end());
-}
-
 INSTANTIATE_TEST_SUITE_P(Kinds, AddressPdf,
                          ::testing::Values(PdfCase{"sheet", PrintKind::AddressSheets, "24.12.1950"},
                                            PdfCase{"sheetStreet", PrintKind::AddressSheets, "Zollweg 3"},
@@ -517,6 +493,30 @@ std::vector<AddressRecord> numberedAddresses(int count, const std::string& name 
     for (int i = 0; i < count; ++i)
         records.push_back(makeAddress(name.empty() ? "" : name + std::to_string(100 + i), "10000", "Berlin", "Weg"));
     return records;
+}
+
+// The label and the envelope of the address a dialog shows print its record as stored, whatever is
+// typed into the dialog's fields and not saved.
+TEST_F(AddressJobs, LabelsAndEnvelopesPrintTheStoredRecord) {
+    storeAddresses({makeAddress("Meier", "10000", "Berlin", "Zollweg 3")});
+    CurrentAddress = 1;
+    for (int16_t kind : {PrintKind::SingleLabel, PrintKind::SingleEnvelope}) {
+        AddressBuffer = makeAddress("Getippt", "99999", "Ungesichert", "Nirgendweg 1");
+        platform::RecordPrintedDocuments(true);
+        platform::ForgetPrintedDocuments();
+        CurrentPrintKind = kind;
+        RunPrintJob(&DiaryMainWindow());
+        platform::RecordPrintedDocuments(false);
+        ASSERT_EQ(platform::PrintedDocuments().size(), 1u) << kind;
+        std::vector<std::string> printed;
+        for (const auto& page : platform::PrintedDocuments()[0].pages)
+            for (const Primitive& p : page)
+                if (p.kind == Primitive::Kind::Text) printed.push_back(p.text);
+        platform::ForgetPrintedDocuments();
+        EXPECT_NE(std::find(printed.begin(), printed.end(), "Meier"), printed.end()) << kind;
+        EXPECT_NE(std::find(printed.begin(), printed.end(), "10000 Berlin"), printed.end()) << kind;
+        EXPECT_EQ(std::find(printed.begin(), printed.end(), "Getippt"), printed.end()) << kind;
+    }
 }
 
 // "Abbrechen" in the progress dialog while the third of a hundred address sheets is printed: the job
