@@ -62,13 +62,24 @@ void paint(platform::Window& dialog, platform::Dc& dc) {
     DrawTitleBand(dialog, dc, "bitte markieren...   ", 10);
 }
 
+bool anyMarked(platform::Window& dialog) {
+    for (int i = 0, count = dialog.ListGetCount(AddressList); i < count; ++i)
+        if (dialog.ListGetSel(AddressList, i)) return true;
+    return false;
+}
+
 void printMarked(platform::Window& dialog, int16_t kind) {
     if (CurrentPrintKind != PrintKind::AddressPrintSelection) return;
+    if (!anyMarked(dialog)) {
+        ShowNoticeBox(&dialog, platform::ansi("Es sind keine Adressen markiert - es gibt nichts zu drucken!"));
+        return;
+    }
     SavedPrintKind = CurrentPrintKind;
     CurrentPrintKind = kind;
-    RunPrintJob(&dialog);
+    // A job that was cancelled, failed or printed nothing has told the user so already.
+    int result = RunPrintJob(&dialog);
     CurrentPrintKind = SavedPrintKind;
-    if (ConfirmationsOn()) ShowNoticeBox(&dialog, "Druckausgabe ist beendet !");
+    if (result == 0 && ConfirmationsOn()) ShowNoticeBox(&dialog, "Druckausgabe ist beendet !");
 }
 
 void mergeMarked(platform::Window& dialog) {

@@ -71,7 +71,9 @@ int PrintAddressSheet(platform::Window*) {
     PrintLabelValue("Anrede", a.text(F::Anrede), 15, 1);
     PrintLabelValue("Name:", a.text(F::Name), 25, 1);
     PrintLabelValue("Zusatz1:", a.text(F::Zusatz1), 25, 1);
-    PrintLabelValue("Zusatz2:", a.text(F::Zusatz2), 25, 2);
+    PrintLabelValue("Zusatz2:", a.text(F::Zusatz2), 25, 1);
+    // The street takes the line between the name's additions and the town.
+    PrintLabelValue(ansi("Straße:"), a.text(F::Strasse), 25, 1);
     PrintLabelValue("PLZ:", a.text(F::Plz), 5, 1);
     PrintLabelValue("Ort:", a.text(F::Ort), 25, 1);
     PrintLabelValue("Land:", a.text(F::Land), 15, 2);
@@ -118,7 +120,7 @@ int PrintAddressLabel(platform::Window*) {
     int n = LabelCount % perSheet;
     if (n == 0 && LabelCount != 0) platform::Escape(*PrinterDC, platform::NEWFRAME);
     int y = n * (ReadSettingInt(settings::LabelLength) / 10) * UnitY + PrintY;
-    if (AddressBuffer.text(F::Name).empty()) return 0;
+    if (AddressBuffer.text(F::Name).empty()) return -1;
     PrinterDC->SetTextAlign(platform::TA_LEFT);
     printAddressBlock(0, y);
     ++LabelCount;
@@ -128,7 +130,7 @@ int PrintAddressLabel(platform::Window*) {
 int PrintEnvelope(platform::Window*) {
     if (!PrinterDC) return 0;
     int y = ReadSettingInt(settings::LetterFormat) == 1 ? 7 * UnitY : int(3.5 * UnitY);
-    if (AddressBuffer.text(F::Name).empty()) return 0;
+    if (AddressBuffer.text(F::Name).empty()) return -1;
     PrinterDC->SetTextAlign(platform::TA_LEFT);
     printAddressBlock(5 * UnitX, y);
     return 0;

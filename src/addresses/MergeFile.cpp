@@ -16,10 +16,22 @@ constexpr MergeColumn Columns[MergeFieldCount] = {
     {8, "Telefax", AddressFields::Telefax}, {9, "BTX", AddressFields::Btx},
 };
 
+// A value holding the separator, a quote or a line end is written in quotes, its quotes doubled, so
+// that a word processor reads it as one field; every other value is written as stored.
+std::string quoted(std::string value) {
+    if (value.find_first_of(";\"\r\n") == std::string::npos) return value;
+    std::string text = "\"";
+    for (char c : value) {
+        if (c == '"') text += '"';
+        text += c;
+    }
+    return text + "\"";
+}
+
 template <typename ValueOf> std::string line(const MergeFlags& flags, ValueOf valueOf) {
     std::string text;
     for (const auto& column : Columns)
-        if (flags[size_t(column.flag)]) text += valueOf(column) + ";";
+        if (flags[size_t(column.flag)]) text += quoted(valueOf(column)) + ";";
     if (!text.empty()) text.replace(text.size() - 1, 1, "\r\n");
     return text;
 }

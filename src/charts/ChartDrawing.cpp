@@ -1,5 +1,6 @@
 #include "charts/ChartDrawing.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -139,8 +140,22 @@ void DrawMonthBars(const Rect& client, Dc& dc) {
     dc.SelectBrush(previous);
 }
 
+int LabelStep(Dc& dc, int selector, int columnWidth) {
+    // The widest of the two-digit numbers and a gap of a tenth of it.
+    constexpr int MaximumStep = 31;
+    auto font = FontOfSelector(selector);
+    platform::FontSpec previous = font ? dc.SelectFont(*font) : dc.currentFont();
+    int width = 0;
+    for (std::string_view label : {"00", "28", "30", "31", "08"}) width = std::max(width, dc.GetTextExtent(label).cx);
+    dc.SelectFont(previous);
+    const int needed = width + std::max(2, width / 10);
+    if (columnWidth <= 0) return MaximumStep;
+    return std::clamp((needed + columnWidth - 1) / columnWidth, 1, MaximumStep);
+}
+
 void DrawDayLabels(const Rect& client, Dc& dc) {
-    for (int d = 1; d <= dayCount(); ++d)
+    const int step = LabelStep(dc, FontModern16Bold, ColumnWidth);
+    for (int d = 1; d <= dayCount(); d += step)
         DrawTextAt(dc, twoDigits(d), client.left + 65 + (d - 1) * ColumnWidth, client.bottom - 55, FontModern16Bold,
                    true, 0, Black, White);
 }
@@ -182,8 +197,10 @@ void DrawYearGrid(const Rect& client, Dc& dc) {
         dc.MoveTo(left + 4 + 32 * cw, top + 1 + pitch * m);
         dc.LineTo(left + 4 + cw, top + 1 + pitch * m);
     }
+    const int step = LabelStep(dc, FontModern16Bold, cw);
     for (int d = 1; d <= 31; ++d) {
-        DrawTextAt(dc, twoDigits(d), left + 5 + (d + 1) * cw, bottom - 55, FontModern16Bold, true, 1, Black, White);
+        if ((d - 1) % step == 0)
+            DrawTextAt(dc, twoDigits(d), left + 5 + (d + 1) * cw, bottom - 55, FontModern16Bold, true, 1, Black, White);
         dc.MoveTo(left + 4 + d * cw, bottom - 55);
         dc.LineTo(left + 4 + d * cw, top + pitch);
     }

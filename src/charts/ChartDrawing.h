@@ -26,7 +26,7 @@ void DrawBarShape(platform::Dc& dc, int16_t x1, int16_t y1, int16_t x2, int16_t 
 void DrawChartAxes(const platform::Rect& client, platform::Dc& dc);
 // One bar per day of MonthSeries with a value.
 void DrawMonthBars(const platform::Rect& client, platform::Dc& dc);
-// "01" up to ChartDayCount under the monthly charts.
+// "01" up to ChartDayCount under the monthly charts (every other day where the columns are narrow).
 void DrawDayLabels(const platform::Rect& client, platform::Dc& dc);
 // "01" to "12" under the yearly charts.
 void DrawMonthLabels(const platform::Rect& client, platform::Dc& dc);
@@ -34,6 +34,10 @@ void DrawMonthLabels(const platform::Rect& client, platform::Dc& dc);
 void DrawYearBars(const platform::Rect& client, platform::Dc& dc);
 // The frame, month and day numbers and lines of the 12 x 31 table of the yearly overviews.
 void DrawYearGrid(const platform::Rect& client, platform::Dc& dc);
+
+// How many columns of `columnWidth` pixels one two-digit label in the font of `selector` needs with a
+// gap beside it: 1 labels every column, 2 every other one, and so on. Labels never run together.
+int LabelStep(platform::Dc& dc, int selector, int columnWidth);
 
 // The same in a window's client rectangle.
 inline void DrawChartAxes(platform::Window& window, platform::Dc& dc) { DrawChartAxes(window.GetClientRect(), dc); }

@@ -45,6 +45,12 @@ int SetAbortProc(Dc& dc, AbortProc proc);
 // The faces the printer offers, raster faces with their sizes.
 std::vector<FontFace> EnumPrinterFonts(Dc& dc);
 
+// Why the last CreateDC or document of the PDF printer failed, naming the directory and the cause
+// (ANSI); empty when nothing failed or the failure has no known cause.
+std::string PrinterFailure();
+// The file the last ended document of the PDF printer was written to (ANSI); empty for other printers.
+std::string LastDocumentFile();
+
 // The printer used when WIN.INI names none: the system's default CUPS queue, else the PDF printer
 // writing into the user's documents directory.
 std::string DefaultPrinterEntry();

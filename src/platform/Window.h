@@ -94,6 +94,9 @@ public:
     virtual std::optional<unsigned> GetDlgItemInt(int id) const = 0;
     virtual void EnableWindow(int id, bool enable) = 0;
     virtual bool IsWindowEnabled(int id) const = 0;
+    // An edit that shows its text in the normal colours and takes no input.
+    virtual void SetReadOnly(int id, bool readOnly) = 0;
+    virtual bool IsReadOnly(int id) const = 0;
     virtual void ShowWindow(int id, bool show) = 0;
     virtual bool IsWindowVisible(int id) const = 0;
     virtual void CheckDlgButton(int id, int state) = 0;

@@ -246,7 +246,9 @@ void openDialog(Window& dialog) {
     dialog.SetDlgItemText(SaveButton, horoscopeMode() ? "Text ein" : "&Sichern");
     dialog.ShowWindow(DeleteButton, !horoscopeMode());
     for (int i = 0; i < CategoryCount; ++i) {
-        dialog.EnableWindow(valueField(i), !horoscopeMode());
+        // The horoscope's scores are its content: shown in black, not greyed, but not to be typed over.
+        dialog.EnableWindow(valueField(i), true);
+        dialog.SetReadOnly(valueField(i), horoscopeMode());
         dialog.LimitText(valueField(i), 1);
         dialog.SetControlFont(valueField(i), SharedFont(FontArial25Bold));
     }

@@ -32,6 +32,25 @@ void PrintText(int x, int y, std::string_view text, int kind, bool separator) {
     dc.SelectFont(previous);
 }
 
+std::string FitToWidth(std::string_view text, int kind, int width) {
+    if (text.empty() || !PrinterDC) return std::string(text);
+    auto font = FontOfSelector(kind);
+    if (!font) return std::string(text);
+    platform::Dc& dc = *PrinterDC;
+    platform::FontSpec previous = dc.SelectFont(*font);
+    size_t length = text.size();
+    // Halve what is too long, then step back up to the longest part that fits.
+    size_t fits = 0, tooLong = length + 1;
+    if (dc.GetTextExtent(text).cx <= width) fits = length;
+    while (fits + 1 < tooLong && fits != length) {
+        size_t middle = (fits + tooLong) / 2;
+        if (dc.GetTextExtent(text.substr(0, middle)).cx <= width) fits = middle;
+        else tooLong = middle;
+    }
+    dc.SelectFont(previous);
+    return std::string(text.substr(0, fits));
+}
+
 void PrintRule(int x1, int y1, int x2, int y2) {
     if (!PrinterDC) return;
     PrinterDC->MoveTo(x1 + LeftMargin, y1 + TopMargin);
@@ -70,6 +89,12 @@ void PrintLine(std::string_view text, int x, int lines, int kind) {
     PrintY = int16_t(PrintY + lines * LineHeight);
 }
 
+int ColumnSpace(std::span<const ListColumn> columns, size_t c) {
+    int left = c == 0 ? 0 : columns[c - 1].rightEdge;
+    // Clear of the separator lines on both sides, which stand UnitX / 8 beside the edges.
+    return std::max(0, columns[c].rightEdge - left - UnitX / 4 - UnitX / 8);
+}
+
 namespace {
 
 void printListHeader(const ListReportSpec& spec, bool firstPage) {
@@ -85,8 +110,10 @@ void printListHeader(const ListReportSpec& spec, bool firstPage) {
     PrinterDC->SetTextAlign(platform::TA_RIGHT);
     int ruleY = int(PrintY + LineHeight * 1.5);
     PrintRule(-UnitX / 8, ruleY, 7 * DpiX + UnitX / 8, ruleY);
-    for (const ListColumn& column : spec.columns)
-        PrintText(column.rightEdge, PrintY, column.title, TextSubheading, true);
+    for (size_t c = 0; c < spec.columns.size(); ++c)
+        PrintText(spec.columns[c].rightEdge, PrintY,
+                  FitToWidth(spec.columns[c].title, TextSubheading, ColumnSpace(spec.columns, c)), TextSubheading,
+                  true);
     PrintY = int16_t(PrintY + 2 * LineHeight);
 }
 
@@ -98,10 +125,15 @@ void ListReport(platform::Window& dialog, int listId, const ListReportSpec& spec
     int rows = std::min(dialog.ListGetCount(listId), MaximumListRows);
     std::string field;
     for (int i = 0; i < rows; ++i) {
+        if (PrintJobCancelled()) return;
         std::string row = dialog.ListGetText(listId, i);
         if (LineCount == NoPageBegun || LineCount > linesPerPage()) {
             bool firstPage = LineCount == NoPageBegun;
-            if (!firstPage) platform::Escape(*PrinterDC, platform::NEWFRAME);
+            if (!firstPage) {
+                platform::Escape(*PrinterDC, platform::NEWFRAME);
+                // The user may have cancelled while the page went to the printer.
+                if (PrintJobCancelled()) return;
+            }
             printListHeader(spec, firstPage);
         }
         PrinterDC->SetTextAlign(platform::TA_LEFT);
@@ -110,7 +142,8 @@ void ListReport(platform::Window& dialog, int listId, const ListReportSpec& spec
         for (size_t c = 0; c < spec.columns.size(); ++c) {
             TabField(int(c), row, field);
             if (c < spec.cut.size() && spec.cut[c] > 0 && field.size() > size_t(spec.cut[c])) field.resize(spec.cut[c]);
-            PrintText(spec.columns[c].rightEdge, PrintY, field, TextNormal, true);
+            PrintText(spec.columns[c].rightEdge, PrintY, FitToWidth(field, TextNormal, ColumnSpace(spec.columns, c)),
+                      TextNormal, true);
         }
         PrintY = int16_t(PrintY + LineHeight);
         ++LineCount;

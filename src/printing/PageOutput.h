@@ -31,6 +31,11 @@ struct ListColumn {
     std::string_view title; // ANSI
     int rightEdge;          // device pixels from the left margin
 };
+// The longest beginning of `text` that is at most `width` device pixels wide in the kind's font.
+std::string FitToWidth(std::string_view text, int kind, int width);
+// The width a right-aligned text of column c may take: from the previous column's edge (or the table's
+// left edge) to its own, clear of the column lines.
+int ColumnSpace(std::span<const ListColumn> columns, size_t c);
 // A printed list of the rows of a list box: title on the first page, column header and rule on every
 // page, LinesPerPage + 1 rows a page; `cut` limits the characters of each column's field (0: whole).
 struct ListReportSpec {

@@ -1,5 +1,6 @@
 #include "PrintJob.h"
 
+#include <algorithm>
 #include <array>
 #include <string_view>
 
@@ -10,6 +11,7 @@
 #include "diary/DiaryMonthFiles.h"
 #include "platform/Ansi.h"
 #include "platform/Printer.h"
+#include "platform/Profile.h"
 #include "platform/Window.h"
 #include "resources/controls/PrintProgressControls.h"
 #include "storage/Calendar.h"
@@ -21,7 +23,7 @@ int16_t LeftMargin = 0, TopMargin = 0;
 int16_t LineHeight = 0;
 int16_t PrintY = 0;
 int32_t LineCount = 0;
-int16_t ContinueFlag = 0;
+int16_t ContinueFlag = 1;
 std::string PrinterDeviceName, PrinterPort;
 bool YearOverviewShowsTable = false;
 std::string ChartReportTitle, ChartReportSubtitle;
@@ -34,6 +36,13 @@ platform::Window* progressWindow = nullptr;
 bool jobRunning = false;
 bool onlyLogged = false;
 std::string documentTitle;
+// The job's printer is the platform's choice because WIN.INI names none.
+bool defaultPrinter = false;
+// Addresses the renderers printed in the job under way.
+int addressesPrinted = 0;
+// What the job under way ended in, when it is not done: the text the user is told.
+std::string jobFailure;
+bool failureShown = false;
 
 std::vector<int16_t>& printJobLog() {
     static std::vector<int16_t> log;
@@ -127,10 +136,7 @@ void printDays(Renderer renderer, platform::Window* owner) {
     for (int day = 1; day <= 31; ++day) {
         CurrentDay.day = int16_t(day);
         int result = render(renderer, owner);
-        if (ContinueFlag == 0) {
-            platform::Escape(*PrinterDC, platform::ABORTDOC);
-            break;
-        }
+        if (ContinueFlag == 0) break;
         if (result == 0) platform::Escape(*PrinterDC, platform::NEWFRAME);
     }
     CurrentDay.day = rememberedDay;
@@ -159,6 +165,7 @@ template <typename Each> void forSelectedAddresses(platform::Window* owner, Each
     if (!owner || !owner->HasControl(SelectedAddressList)) return;
     int count = owner->ListGetCount(SelectedAddressList);
     for (int i = 0; i < count; ++i) {
+        if (PrintJobCancelled()) return;
         if (!owner->ListGetSel(SelectedAddressList, i)) continue;
         int record = recordNumberOf(owner->ListGetText(SelectedAddressList, i));
         if (record < 0 || !addressLoader || addressLoader(record) != 0) continue;
@@ -173,8 +180,9 @@ void printAddressListLine(std::string_view row) {
     PrinterDC->SetTextAlign(platform::TA_LEFT);
     PrintText(0, PrintY, " ", TextNormal, true);
     PrinterDC->SetTextAlign(platform::TA_RIGHT);
-    PrintText(int(DpiX * 3.5), PrintY, name, TextNormal, true);
-    PrintText(7 * DpiX, PrintY, place, TextNormal, true);
+    const ListColumn columns[] = {{"", int(DpiX * 3.5)}, {"", 7 * DpiX}};
+    PrintText(columns[0].rightEdge, PrintY, FitToWidth(name, TextNormal, ColumnSpace(columns, 0)), TextNormal, true);
+    PrintText(columns[1].rightEdge, PrintY, FitToWidth(place, TextNormal, ColumnSpace(columns, 1)), TextNormal, true);
     PrintY = int16_t(PrintY + LineHeight);
     ++LineCount;
     if (LineCount > ReadSettingInt(settings::LinesPerPage)) {
@@ -197,21 +205,38 @@ void printAddresses(int16_t kind, platform::Window* owner) {
                 } else {
                     printAddressListLine(row);
                 }
+                ++addressesPrinted;
             });
         } else if (kind == PrintKind::AddressSheets) {
             if (addressLoader && addressLoader(-1) == 0) render(Renderer::AddressSheet, owner);
             platform::Escape(dc, platform::NEWFRAME);
+            ++addressesPrinted;
         }
         return;
     }
     forSelectedAddresses(owner, [&](std::string_view) {
         if (kind == PrintKind::AddressLabels) {
-            render(Renderer::AddressLabel, owner);
-        } else {
-            render(Renderer::Envelope, owner);
+            if (render(Renderer::AddressLabel, owner) == 0) ++addressesPrinted;
+        } else if (render(Renderer::Envelope, owner) == 0) {
             platform::Escape(dc, platform::NEWFRAME);
+            ++addressesPrinted;
         }
     });
+}
+
+// A label or an envelope of the address the dialogs show: its record as stored, not what is typed.
+void printSingleAddress(int16_t kind, platform::Window* owner) {
+    LabelCount = 0;
+    PrintY = 0;
+    if (addressLoader) addressLoader(-1);
+    if (render(kind == PrintKind::SingleLabel ? Renderer::AddressLabel : Renderer::Envelope, owner) == 0)
+        ++addressesPrinted;
+}
+
+bool isAddressKind(int16_t kind) {
+    return kind == PrintKind::AddressSheets || kind == PrintKind::AddressLabels ||
+           kind == PrintKind::AddressEnvelopes || kind == PrintKind::AddressList || kind == PrintKind::SingleLabel ||
+           kind == PrintKind::SingleEnvelope;
 }
 
 void printByKind(int16_t kind, platform::Window* owner) {
@@ -223,9 +248,13 @@ void printByKind(int16_t kind, platform::Window* owner) {
     switch (kind) {
     case PrintKind::DiaryEntry:
     case PrintKind::PointsEntry:
-        if (render(kind == PrintKind::DiaryEntry ? Renderer::DiaryEntry : Renderer::PointsEntry, owner) == -1)
+        if (render(kind == PrintKind::DiaryEntry ? Renderer::DiaryEntry : Renderer::PointsEntry, owner) == -1) {
             ShowInfoBox(owner, LoadText(kind == PrintKind::DiaryEntry ? 303 : 323));
-        else platform::Escape(dc, platform::NEWFRAME);
+            jobFailure = LoadText(kind == PrintKind::DiaryEntry ? 303 : 323);
+            failureShown = true;
+        } else {
+            platform::Escape(dc, platform::NEWFRAME);
+        }
         return;
     case PrintKind::DiaryMonthChart:
     case PrintKind::PointsMonthTotal:
@@ -267,10 +296,7 @@ void printByKind(int16_t kind, platform::Window* owner) {
         return;
     case PrintKind::SingleLabel:
     case PrintKind::SingleEnvelope:
-        LabelCount = 0;
-        PrintY = 0;
-        render(kind == PrintKind::SingleLabel ? Renderer::AddressLabel : Renderer::Envelope, owner);
-        return;
+        return printSingleAddress(kind, owner);
     case PrintKind::SpecialDays:
         LineCount = 0;
         render(Renderer::SpecialDays, owner);
@@ -290,6 +316,7 @@ void SetAddressLoader(AddressLoader loader) { addressLoader = loader; }
 
 int CreatePrinterContext() {
     PrinterDC.reset();
+    defaultPrinter = platform::GetProfileString("windows", "device", "").empty();
     // At most 80 characters of "name,driver,port".
     std::string entry = platform::PrinterDeviceEntry().substr(0, 80);
     if (entry.empty()) return -1;
@@ -326,32 +353,99 @@ int PrintAbortProc(platform::Dc&, int) {
     return 1;
 }
 
+bool PrintJobCancelled() {
+    platform::PumpMessages();
+    return ContinueFlag == 0;
+}
+
+namespace {
+
+// The text of a job that found nothing to print, for the address kinds.
+std::string nothingToPrint(int16_t kind) {
+    if (kind == PrintKind::SingleLabel || kind == PrintKind::SingleEnvelope)
+        return platform::ansi("Die Adresse hat keinen Namen - es gibt nichts zu drucken!");
+    return platform::ansi("Es gibt nichts zu drucken: keine der markierten Adressen hat einen Namen!");
+}
+
+bool isTableKind(int16_t kind) {
+    return kind == PrintKind::DiaryList || kind == PrintKind::PointsList || kind == PrintKind::AddressTable ||
+           kind == PrintKind::AddressList || kind == PrintKind::SpecialDays;
+}
+
+// The printed tables end 7 inches right of the left margin: a margin that pushes them over the page's
+// right edge is refused with the widest margin that fits.
+bool tableFitsThePage(platform::Window* parent) {
+    if (!isTableKind(CurrentPrintKind)) return true;
+    const int pageWidth = platform::GetDeviceCaps(*PrinterDC, platform::HORZRES);
+    const int tableRight = 7 * DpiX + UnitX / 8;
+    if (pageWidth <= 0 || LeftMargin + tableRight <= pageWidth) return true;
+    const int widest = UnitX > 0 ? std::max(0, (pageWidth - tableRight) / UnitX) * 10 : 0;
+    ShowNoticeBox(parent, platform::ansi("Mit \"Rand links\" ") + std::to_string(ReadSettingInt(settings::LeftMargin)) +
+                              platform::ansi(" mm reicht die Tabelle über den rechten Rand der Seite hinaus. Bitte "
+                                             "stellen Sie im Druckerlayout höchstens ") +
+                              std::to_string(widest) + " mm ein.");
+    return false;
+}
+
+// Tells the user what stopped the job, or where the document went when the printer is the platform's
+// PDF file; nothing for a job that went to the printer WIN.INI names.
+void reportEnd(platform::Window* parent, bool cancelled, const std::string& file) {
+    if (cancelled) ShowNoticeBox(parent, platform::ansi("Der Druck wurde abgebrochen."));
+    else if (!jobFailure.empty() && !failureShown) ShowNoticeBox(parent, jobFailure);
+    else if (jobFailure.empty() && defaultPrinter && !file.empty())
+        ShowNoticeBox(parent,
+                      platform::ansi("Die Druckausgabe wurde in die Datei ") + file + platform::ansi(" geschrieben."));
+}
+
+} // namespace
+
 int RunPrintJob(platform::Window* parent) {
     printJobLog().push_back(CurrentPrintKind);
     if (onlyLogged) return 0;
     // The owner stays usable while the printer works; a second job may not start inside the first.
-    if (jobRunning) return 0;
-    jobRunning = true;
+    if (jobRunning) return -1;
     if (CreatePrinterContext() != 0) {
-        ShowNoticeBox(parent, LoadText(900));
+        std::string reason = platform::PrinterFailure();
+        ShowNoticeBox(parent, reason.empty() ? LoadText(900) : LoadText(901) + "\n" + reason);
         PrinterDC.reset();
-        jobRunning = false;
-        return 0;
+        return -1;
     }
+    if (!tableFitsThePage(parent)) {
+        PrinterDC.reset();
+        return -1;
+    }
+    jobRunning = true;
+    jobFailure.clear();
+    failureShown = false;
+    addressesPrinted = 0;
     platform::Dc& dc = *PrinterDC;
     ContinueFlag = 1;
     platform::SetAbortProc(dc, PrintAbortProc);
     progressWindow = platform::CreateDialog("DRUCKEN", parent, DRUCKENMSGPROC);
     const KindTexts* texts = textsOf(CurrentPrintKind);
     if (texts) documentTitle = texts->title;
-    if (platform::Escape(dc, platform::STARTDOC, platform::ansi(documentTitle)) < 0) {
-        ShowNoticeBox(parent, LoadText(901));
+    bool started = platform::Escape(dc, platform::STARTDOC, platform::ansi(documentTitle)) >= 0;
+    if (!started) {
+        std::string reason = platform::PrinterFailure();
+        jobFailure = reason.empty() ? LoadText(901) : LoadText(901) + "\n" + reason;
     } else {
         LineCount = 0;
         PrintY = 0;
         if (texts) printByKind(CurrentPrintKind, parent);
     }
-    platform::Escape(dc, platform::ENDDOC);
+    // A cancelled job is thrown away whole: the printer gets nothing, the PDF printer leaves no file.
+    const bool cancelled = ContinueFlag == 0;
+    if (!cancelled && started && isAddressKind(CurrentPrintKind) && addressesPrinted == 0)
+        jobFailure = nothingToPrint(CurrentPrintKind);
+    std::string file;
+    if (cancelled || !jobFailure.empty()) {
+        platform::Escape(dc, platform::ABORTDOC);
+    } else if (platform::Escape(dc, platform::ENDDOC) < 0) {
+        std::string reason = platform::PrinterFailure();
+        jobFailure = reason.empty() ? LoadText(901) : LoadText(901) + "\n" + reason;
+    } else {
+        file = platform::LastDocumentFile();
+    }
     if (parent) parent->InvalidateRect(true);
     if (progressWindow) {
         progressWindow->DestroyWindow();
@@ -359,8 +453,10 @@ int RunPrintJob(platform::Window* parent) {
     }
     progressWindow = nullptr;
     PrinterDC.reset();
+    ContinueFlag = 1;
     jobRunning = false;
-    return 0;
+    reportEnd(parent, cancelled, file);
+    return cancelled || !jobFailure.empty() ? -1 : 0;
 }
 
 platform::Window* PrintProgressWindow() { return progressWindow; }

@@ -62,8 +62,12 @@ void ReadPrinterMetrics();
 // Keeps the windows working while the printer works; always 1.
 int PrintAbortProc(platform::Dc& dc, int code);
 
+// Whether "&Abbrechen" stopped the job under way; keeps the windows working meanwhile. Every job asks
+// between its pages and rows and stops when it is true.
+bool PrintJobCancelled();
+
 // Runs one print job for CurrentPrintKind with `parent` as the owner of its progress dialog.
-// Returns 0 when done.
+// Returns 0 when done; -1 when it was cancelled, failed or found nothing to print (the user was told).
 int RunPrintJob(platform::Window* parent);
 // The progress dialog of the job under way, nothing between jobs.
 platform::Window* PrintProgressWindow();

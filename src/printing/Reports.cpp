@@ -71,6 +71,7 @@ int PrintDiaryEntry(platform::Window*) {
         if (LineCount >= ReportLineLimit) {
             LineCount = FirstReportLine;
             platform::Escape(*PrinterDC, platform::NEWFRAME);
+            if (PrintJobCancelled()) return 0;
             PrintY = int16_t(UnitY * 2.5);
         }
         write(line, LeftMargin, PrintY + TopMargin, TextNormal);
@@ -190,7 +191,8 @@ void printAxes(const Plot& p) {
 }
 
 void printColumnLabels(const Plot& p, int count) {
-    for (int i = 1; i <= count; ++i)
+    const int step = LabelStep(*PrinterDC, TextCoordinates, ColumnWidth);
+    for (int i = 1; i <= count; i += step)
         write(twoDigits(i), p.d + (i - 1) * ColumnWidth, p.base + 5, TextCoordinates, true, 0);
 }
 
@@ -229,6 +231,16 @@ void printYearBars(const Plot& p) {
     dc.SelectBrush(previous);
 }
 
+// The table's title names its year as the window does: the diary's title carries it already, the
+// points and horoscope titles get the year that the window's subtitle shows.
+std::string yearTableTitle() {
+    if (CurrentPrintKind == PrintKind::DiaryYearChart) return ChartReportTitle;
+    const std::string year = ", " + std::to_string(1900 + CurrentDay.year);
+    const std::string& title = ChartReportTitle;
+    if (title.size() >= year.size() && title.compare(title.size() - year.size(), year.size(), year) == 0) return title;
+    return title + year;
+}
+
 } // namespace
 
 int PrintMonthChart(platform::Window*) {
@@ -254,7 +266,7 @@ int PrintYearChart(platform::Window*) {
 int PrintYearTable(platform::Window*) {
     Plot p;
     platform::Dc& dc = *PrinterDC;
-    write(ChartReportTitle, p.d - 10, 3 * LineHeight, TextHeading);
+    write(yearTableTitle(), p.d - 10, 3 * LineHeight, TextHeading);
     const int cw = p.width / 32, pitch = (8 * p.d) / 15;
     platform::Brush previous = dc.SelectBrush(SharedBrushes[BrushBand]);
     dc.Rectangle(p.d + cw, p.base, p.d + 32 * cw, p.top);
@@ -265,8 +277,9 @@ int PrintYearTable(platform::Window*) {
         dc.MoveTo(p.d + 32 * cw, y);
         dc.LineTo(p.d + cw, y);
     }
+    const int step = LabelStep(dc, TextSubheading, cw);
     for (int d = 1; d <= 31; ++d) {
-        write(twoDigits(d), p.d + (d + 1) * cw, p.base, TextSubheading, true, 1);
+        if ((d - 1) % step == 0) write(twoDigits(d), p.d + (d + 1) * cw, p.base, TextSubheading, true, 1);
         dc.MoveTo(p.d + d * cw, p.base);
         dc.LineTo(p.d + d * cw, p.top);
     }

@@ -53,9 +53,11 @@ std::vector<ControlTemplate> printLayoutControls() {
     const char* const kindTexts[] = {"Normaler Text", "Überschrift", "Teil-Überschrift", "Koordinaten", "Etiketten"};
     const int descriptions[] = {NormalDescription, HeadingDescription, SubheadingDescription, CoordinatesDescription,
                                 LabelsDescription};
+    // Each description stands on a line of its own below its text kind, wide enough for a long face
+    // name with its size and styles.
     for (int row = 0; row < 5; ++row) {
-        controls.push_back({kindLabels[row], K::Static, kindTexts[row], 156, 26 + 18 * row, 58, 12, NoPrefix});
-        controls.push_back({descriptions[row], K::Static, "", 216, 26 + 18 * row, 90, 12, NoPrefix});
+        controls.push_back({kindLabels[row], K::Static, kindTexts[row], 156, 24 + 19 * row, 146, 10, NoPrefix});
+        controls.push_back({descriptions[row], K::Static, "", 160, 34 + 19 * row, 142, 9, NoPrefix});
     }
     return controls;
 }

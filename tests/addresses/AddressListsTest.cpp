@@ -295,6 +295,7 @@ TEST_F(AddressListsTest, ThePrintButtonsRunTheirKindsAndPutTheSelectionCodeBack)
     using namespace AddressPrintControl;
     meierAndAbel();
     auto selection = open("DRUADAR", DRUADARMSGPROC, PrintKind::AddressPrintSelection);
+    selection->window().ClickButton(SelectAllButton);
     for (int id : {LabelsButton, EnvelopesButton, TableButton, SheetsButton}) selection->window().ClickButton(id);
     EXPECT_EQ(PrintJobLog(), (std::vector<int16_t>{PrintKind::AddressLabels, PrintKind::AddressEnvelopes,
                                                    PrintKind::AddressList, PrintKind::AddressSheets}));

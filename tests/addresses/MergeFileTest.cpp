@@ -53,13 +53,13 @@ INSTANTIATE_TEST_SUITE_P(
     Flags, MergeFileTest,
     ::testing::Values(MergeCase{"Shipped", flagsOf({Anrede, Name, Plz, Ort, Strasse}),
                                 "Anrede;Name;PLZ;Ort;Strasse\r\nHerrn;Meier;10000;Berlin;Zollweg 3\r\n"
-                                "Herrn;Mei;er;10000;Berlin;Zollweg 3\r\n"},
+                                "Herrn;\"Mei;er\";10000;Berlin;Zollweg 3\r\n"},
                       MergeCase{"OnlyLand", flagsOf({Land}), "Land\r\n\r\nDeutschland\r\n"},
                       MergeCase{"None", flagsOf({}), ""},
                       MergeCase{"LandBeforeTelefon", flagsOf({Telefon, Land}),
                                 "Land;Telefon\r\n;030 1234\r\nDeutschland;030 1234\r\n"},
                       MergeCase{"EmptyFieldsInside", flagsOf({Name, Zusatz1, Zusatz2, Telefax, Btx}),
-                                "Name;Zusatz1;Zusatz2;Telefax;BTX\r\nMeier;;;;\r\nMei;er;;;;\r\n"}),
+                                "Name;Zusatz1;Zusatz2;Telefax;BTX\r\nMeier;;;;\r\n\"Mei;er\";;;;\r\n"}),
     RowName());
 
 TEST(MergeFile, FullWidthFieldsAreWrittenWhole) {
@@ -84,14 +84,20 @@ TEST(MergeFile, LibreOfficeReadsTheColumns) {
     AddressRecord abel = meier();
     abel.setText(F::Name, "Abel");
     abel.setText(F::Ort, "M\xFCnchen");
+    // Separators and quotes inside values stay inside their field.
+    AddressRecord semicolons = meier();
+    semicolons.setText(F::Name, "Der \"Laden\"");
+    semicolons.setText(F::Strasse, "Weg; mit Semikolon 1");
+    semicolons.setText(F::Ort, "Ort;Semi");
     const std::string input = directory.path() + "/A0000000.csv";
     std::ofstream(input, std::ios::binary)
-        << MergeFileContent(flagsOf({Anrede, Name, Plz, Ort, Strasse}), {meier(), abel});
+        << MergeFileContent(flagsOf({Anrede, Name, Plz, Ort, Strasse}), {meier(), abel, semicolons});
     const auto converted = ConvertWithLibreOffice(soffice, input, "CSV:59,34,1",
                                                   "csv:Text - txt - csv (StarCalc):44,34,76", directory.path());
     ASSERT_TRUE(converted.has_value());
     EXPECT_EQ(*converted, "Anrede,Name,PLZ,Ort,Strasse\nHerrn,Meier,10000,Berlin,Zollweg 3\n"
-                          "Herrn,Abel,10000,M\xC3\xBCnchen,Zollweg 3\n");
+                          "Herrn,Abel,10000,M\xC3\xBCnchen,Zollweg 3\n"
+                          "Herrn,\"Der \"\"Laden\"\"\",10000,Ort;Semi,Weg; mit Semikolon 1\n");
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 
 #include "RowName.h"
 #include "charts/ChartDrawing.h"
+#include "core/DrawingHelpers.h"
 #include "core/PrintKind.h"
 #include "core/ProgramState.h"
 #include "core/Settings.h"
@@ -226,6 +227,42 @@ TEST_F(ChartDrawing, DayCountsOutsideAMonthNeverReachBeyondTheSeries) {
     DrawDayLabels(client, *dc);
     EXPECT_TRUE(texts().empty());
 }
+
+// The day numbers under the month chart and the yearly table never run together: where the columns
+// are too narrow for a number in the labels' face, every other day (or fewer) is labelled, each clear
+// of the next.
+struct LabelCase {
+    const char* name;
+    int columnWidth;
+    bool yearGrid;
+};
+
+class DayLabels : public ChartDrawing, public ::testing::WithParamInterface<LabelCase> {};
+
+TEST_P(DayLabels, StandApartInTheirColumns) {
+    ColumnWidth = GetParam().columnWidth;
+    ChartDayCount = 31;
+    if (GetParam().yearGrid) DrawYearGrid(client, *dc);
+    else DrawDayLabels(client, *dc);
+    std::vector<Primitive> days;
+    for (const auto& p : drawn(Kind::Text))
+        if (p.rect.top == client.bottom - 55) days.push_back(p);
+    ASSERT_GE(days.size(), 15u);
+    dc->SelectFont(SharedFont(FontModern16Bold));
+    for (size_t i = 1; i < days.size(); ++i) {
+        const int width = dc->GetTextExtent(days[i - 1].text).cx;
+        EXPECT_GT(days[i].rect.left - days[i - 1].rect.left, width)
+            << days[i - 1].text << " runs into " << days[i].text;
+    }
+    EXPECT_EQ(days.front().text, "01");
+    EXPECT_EQ(days.back().text, "31") << "the last day keeps its label";
+}
+
+INSTANTIATE_TEST_SUITE_P(Columns, DayLabels,
+                         ::testing::Values(LabelCase{"MonthChartOnTheScreen", (640 - 85) / 31 - 3, false},
+                                           LabelCase{"WideColumns", 40, false},
+                                           LabelCase{"YearTableOnTheScreen", (640 - 20) / 32 - 5, true}),
+                         RowName());
 
 TEST_F(ChartDrawing, YearBarsArePlacedByTheDayOfTheYear) {
     WriteSettingInt(settings::ChartStyle, 0);

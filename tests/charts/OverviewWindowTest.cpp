@@ -234,20 +234,22 @@ TEST_F(OverviewWindowTest, YearTableValuesStandUnderTheirDayNumbers) {
         if (p.kind == Primitive::Kind::Text) texts.push_back(p);
     int labelRow = 0;
     for (const auto& t : texts) labelRow = std::max(labelRow, t.rect.top);
-    std::vector<int> dayX;
+    // The labelled days (every day, or every other one where the columns are narrow) by their x.
+    std::map<int, int> dayX;
     std::map<int, std::vector<int>> valueX; // by row
     for (const auto& t : texts) {
-        if (t.rect.top == labelRow) dayX.push_back(t.rect.left);
+        if (t.rect.top == labelRow) dayX[std::stoi(t.text)] = t.rect.left;
         else if (t.textAlign == platform::TA_RIGHT && t.font.weight < 700) // month and day numbers are bold
             valueX[t.rect.top].push_back(t.rect.left);
     }
-    std::sort(dayX.begin(), dayX.end());
-    ASSERT_EQ(dayX.size(), 31u);
+    ASSERT_GE(dayX.size(), 16u);
+    EXPECT_EQ(dayX.rbegin()->first, 31);
     ASSERT_EQ(valueX.size(), 12u);
     for (auto& [row, xs] : valueX) {
         std::sort(xs.begin(), xs.end());
         ASSERT_EQ(xs.size(), 31u) << "row at y " << row;
-        for (size_t d = 0; d < 31; ++d) EXPECT_NEAR(xs[d], dayX[d], 3) << "day " << d + 1 << ", row at y " << row;
+        for (const auto& [day, x] : dayX)
+            EXPECT_NEAR(xs[size_t(day - 1)], x, 3) << "day " << day << ", row at y " << row;
     }
 }
 

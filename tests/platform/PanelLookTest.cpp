@@ -92,4 +92,51 @@ INSTANTIATE_TEST_SUITE_P(Panels, PanelLookTest,
                                            PanelCase{"White", RGB(255, 255, 255)}),
                          RowName());
 
+// The focused push button shows a dotted focus frame inside its edge; the others show none. (A
+// mnemonic that several buttons share moves the focus between them, so the mark is all the user sees.)
+constexpr int FirstButton = 20, SecondButton = 21;
+
+const DialogTemplate ButtonsTemplate = {
+    "KNOEPFE",
+    "Knöpfe",
+    0,
+    0,
+    160,
+    60,
+    Caption | ModalFrame,
+    {
+        {FirstButton, K::PushButton, "&Zurück", 10, 10, 60, 16, TabStop},
+        {SecondButton, K::PushButton, "&Zeit...", 80, 10, 60, 16, TabStop},
+    },
+};
+
+intptr_t buttonsProc(Window&, const Message&) { return 0; }
+
+// Dark pixels along the row four pixels inside the button's top edge.
+int markPixels(const QImage& picture, const Rect& button) {
+    int dark = 0;
+    for (int x = button.left + 8; x < button.right - 8; ++x) {
+        QRgb p = picture.pixel(x, button.top + 4);
+        if (qRed(p) + qGreen(p) + qBlue(p) < 3 * 100) ++dark;
+    }
+    return dark;
+}
+
+TEST(FocusMark, TheFocusedPushButtonShowsADottedFrame) {
+    RegisterDialogTemplates(std::span(&ButtonsTemplate, 1));
+    TempDir dir;
+    platform::testing::OpenDialog dialog("KNOEPFE", buttonsProc);
+    for (int focused : {FirstButton, SecondButton}) {
+        dialog->SetFocus(focused);
+        std::string png = dir.path() + "/buttons.png";
+        ASSERT_TRUE(dialog->RenderToPng(png));
+        QImage picture(QString::fromStdString(png));
+        ASSERT_FALSE(picture.isNull());
+        const int other = focused == FirstButton ? SecondButton : FirstButton;
+        const int width = dialog->GetControlRect(focused).width();
+        EXPECT_GT(markPixels(picture, dialog->GetControlRect(focused)), width / 4) << focused;
+        EXPECT_EQ(markPixels(picture, dialog->GetControlRect(other)), 0) << other;
+    }
+}
+
 } // namespace

@@ -145,7 +145,10 @@ TEST_F(PointsDialogTest, DailyHoroscopeShowsTheDaysScoresReadOnlyAndItsSentenceO
     auto dialog = open(PrintKind::DailyHoroscope);
     EXPECT_EQ(fields(*dialog), (Values{3, 7, 7, 1, 1, 3, 7, 3, 1, 7}));
     EXPECT_EQ(CurrentPointsStatistics().sum, "Summe: 40");
-    for (int id = FirstValueField; id <= LastValueField; ++id) EXPECT_FALSE((*dialog)->IsWindowEnabled(id));
+    for (int id = FirstValueField; id <= LastValueField; ++id) {
+        EXPECT_TRUE((*dialog)->IsWindowEnabled(id)) << "shown in black, not greyed";
+        EXPECT_TRUE((*dialog)->IsReadOnly(id));
+    }
     EXPECT_FALSE((*dialog)->IsWindowVisible(DeleteButton));
     EXPECT_EQ((*dialog)->GetDlgItemText(SaveButton), "Text ein");
     platform::ProcessEvents();
@@ -205,11 +208,11 @@ TEST_P(PointsCommandTest, TheMainWindowOpensTheDialogInItsMode) {
     const bool points = GetParam().mode == PrintKind::PointsEntry;
     struct Seen {
         int16_t kind = 0;
-        bool fieldEnabled = false, deleteShown = false;
+        bool fieldWritable = false, deleteShown = false;
         std::string firstButton;
     } seen;
     platform::testing::QueueDialogScript("PUSKALA", [&](platform::Window& dialog) {
-        seen = {CurrentPrintKind, dialog.IsWindowEnabled(FirstValueField), dialog.IsWindowVisible(DeleteButton),
+        seen = {CurrentPrintKind, !dialog.IsReadOnly(FirstValueField), dialog.IsWindowVisible(DeleteButton),
                 dialog.GetDlgItemText(SaveButton)};
         dialog.ClickButton(CloseButton);
     });
@@ -219,7 +222,7 @@ TEST_P(PointsCommandTest, TheMainWindowOpensTheDialogInItsMode) {
     platform::ProcessEvents();
     ASSERT_EQ(platform::testing::DialogRuns().size(), 1u);
     EXPECT_EQ(seen.kind, GetParam().mode);
-    EXPECT_EQ(seen.fieldEnabled, points);
+    EXPECT_EQ(seen.fieldWritable, points);
     EXPECT_EQ(seen.deleteShown, points);
     EXPECT_EQ(seen.firstButton, points ? "&Sichern" : "Text ein");
     EXPECT_EQ(CurrentPrintKind, PrintKind::None);

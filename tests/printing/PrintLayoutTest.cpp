@@ -4,7 +4,10 @@
 
 #include <strings.h>
 
+#include <QFont>
+#include <QFontMetrics>
 #include <algorithm>
+#include <filesystem>
 
 #include "DiaryTestSupport.h"
 #include "PdfPrinterSetup.h"
@@ -105,6 +108,39 @@ TEST_F(PrintLayoutDialog, OutlineFacesOfferEachSizeOnceAndTakeSizeAndStyle) {
     dialog->ClickButton(BoldBox);
     dialog->ClickButton(SetHeadingFontButton);
     EXPECT_EQ(dialog->GetDlgItemText(HeadingDescription), "Roman (TrueType),20,K,U");
+}
+
+// A long description stands on one line: its place is wider than its text in the dialog's font, and the
+// five rows of label and description do not overlap.
+TEST_F(PrintLayoutDialog, ALongFontDescriptionFitsOnOneLine) {
+    const std::string face = "DejaVu Sans Mono (TrueType)";
+    WriteSettingText(settings::PrintFonts + FontRecord::Size, FontRecord::FaceSize, face);
+    OpenDialog dialog("DRUMENU", DRUMENUMSGPROC);
+    chooseFace(dialog.window(), "Liberation Sans (TrueType)");
+    dialog->ComboSelectAsUser(SizeList, 20 - 4);
+    dialog->ClickButton(ItalicBox);
+    dialog->ClickButton(UnderlineBox);
+    dialog->ClickButton(SetHeadingFontButton);
+    ASSERT_EQ(dialog->GetDlgItemText(HeadingDescription), "Liberation Sans (TrueType),20,K,U");
+    QFont font(QStringLiteral("Liberation Sans"));
+    font.setPixelSize(11);
+    const QFontMetrics metrics(font);
+    const int descriptions[] = {NormalDescription, HeadingDescription, SubheadingDescription, CoordinatesDescription,
+                                LabelsDescription};
+    const int labels[] = {NormalLabel, HeadingLabel, SubheadingLabel, CoordinatesLabel, LabelsLabel};
+    const int longest = metrics.horizontalAdvance(QStringLiteral("DejaVu Sans Mono (TrueType),50,F,K,U"));
+    for (int row = 0; row < 5; ++row) {
+        const platform::Rect place = dialog->GetControlRect(descriptions[row]);
+        EXPECT_GE(place.width(), longest) << row;
+        EXPECT_GE(place.height(), metrics.height()) << row;
+        const platform::Rect label = dialog->GetControlRect(labels[row]);
+        EXPECT_LE(label.bottom, place.top) << row;
+        if (row > 0) {
+            EXPECT_LE(dialog->GetControlRect(descriptions[row - 1]).bottom, label.top) << row;
+        }
+    }
+    std::filesystem::create_directories(LORIMAK_SHOT_DIR);
+    dialog->RenderToPng(std::string(LORIMAK_SHOT_DIR) + "/print-layout-dialog.png");
 }
 
 TEST_F(PrintLayoutDialog, StandardFontsHoldForTheRunWithoutBeingSaved) {

@@ -7,6 +7,9 @@
 #include <fstream>
 #include <sstream>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include "CommandLine.h"
 #include "DiaryTestSupport.h"
 #include "DiaryText.h"
@@ -15,6 +18,7 @@
 #include "charts/ChartDrawing.h"
 #include "charts/OverviewWindow.h"
 #include "core/ProgramState.h"
+#include "core/Settings.h"
 #include "diary/DiaryMonthFiles.h"
 #include "platform/Ansi.h"
 #include "platform/Printer.h"
@@ -312,8 +316,7 @@ TEST_F(PdfPrinting, ProgressDialogNamesTheJobAndThePrinter) {
 }
 
 TEST_F(PdfPrinting, NoPrinterIsReportedAndNothingIsPrinted) {
-    for (std::string entry :
-         {"Laser,PDF," + printer_.path() + "/missing", std::string("Laser,LPT,LPT1:"), std::string("Laser")}) {
+    for (std::string entry : {std::string("Laser,LPT,LPT1:"), std::string("Laser")}) {
         platform::testing::Reset();
         useDevice(entry);
         print(PrintKind::DailyHoroscope);
@@ -322,6 +325,105 @@ TEST_F(PdfPrinting, NoPrinterIsReportedAndNothingIsPrinted) {
         EXPECT_EQ(ShownMessageBoxes()[0].caption, NoticeCaption);
     }
     EXPECT_TRUE(platform::PrintedDocuments().empty());
+}
+
+// A PDF printer whose directory cannot take the document is named with the directory and the cause.
+TEST_F(PdfPrinting, APdfDirectoryThatCannotTakeTheDocumentIsNamedWithItsCause) {
+    std::ofstream(printer_.path() + "/datei") << "x";
+    struct Case {
+        std::string directory;
+        const char* cause;
+    };
+    const Case cases[] = {
+        {printer_.path() + "/fehlt", "ist nicht vorhanden"},
+        {printer_.path() + "/datei", "ist kein Verzeichnis"},
+        {"/proc", "darf nicht beschrieben werden (keine Schreibberechtigung)"},
+    };
+    for (const Case& c : cases) {
+        platform::testing::Reset();
+        useDevice("PDF-Datei,PDF," + c.directory);
+        print(PrintKind::DailyHoroscope);
+        ASSERT_EQ(ShownMessageBoxes().size(), 1u) << c.directory;
+        EXPECT_EQ(ShownMessageBoxes()[0].text, ansi("Drucken ist nicht möglich!\nDas Verzeichnis für PDF-Dateien \"" +
+                                                    c.directory + "\" " + c.cause + "."));
+        EXPECT_EQ(ShownMessageBoxes()[0].caption, NoticeCaption);
+    }
+    EXPECT_TRUE(files().empty());
+}
+
+// A directory the user may not write into, seen as an ordinary user: root writes anywhere, so the
+// check runs in a child that gave up its privileges.
+TEST_F(PdfPrinting, ADirectoryTheUserCannotWriteIsNamedAsSuch) {
+    const std::string locked = printer_.path() + "/gesperrt";
+    fs::create_directories(locked);
+    fs::permissions(locked, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                                fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+    fs::permissions(printer_.path(), fs::perms::others_exec | fs::perms::others_read, fs::perm_options::add);
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(3);
+        auto dc = platform::CreateDC("PDF", "PDF-Datei", locked);
+        const std::string expected = ansi("Das Verzeichnis für PDF-Dateien \"" + locked +
+                                          "\" darf nicht beschrieben werden "
+                                          "(keine Schreibberechtigung).");
+        _exit(!dc && platform::PrinterFailure() == expected ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: the directory was taken or named otherwise; 3: no ordinary user";
+}
+
+// Without a printer in WIN.INI the document goes to the documents directory, and the user is told
+// where it went.
+TEST_F(PdfPrinting, WithoutAPrinterInWinIniTheUserIsToldWhereTheDocumentWent) {
+    useDevice("");
+    const std::string home = printer_.path() + "/home";
+    fs::create_directories(home + "/Documents");
+    const char* savedHome = std::getenv("HOME");
+    std::string previousHome = savedHome ? savedHome : "";
+    ::setenv("HOME", home.c_str(), 1);
+    ::setenv("XDG_CONFIG_HOME", (home + "/.config").c_str(), 1);
+    ::setenv("CUPS_SERVER", (printer_.path() + "/no-cups.sock").c_str(), 1);
+    print(PrintKind::DailyHoroscope);
+    ::setenv("HOME", previousHome.c_str(), 1);
+    ::unsetenv("XDG_CONFIG_HOME");
+    ::unsetenv("CUPS_SERVER");
+    std::vector<std::string> written;
+    for (const auto& entry : fs::directory_iterator(home + "/Documents")) written.push_back(entry.path().string());
+    ASSERT_EQ(written.size(), 1u);
+    ASSERT_EQ(ShownMessageBoxes().size(), 1u);
+    EXPECT_EQ(ShownMessageBoxes()[0].text, ansi("Die Druckausgabe wurde in die Datei " + written[0] + " geschrieben."));
+}
+
+// Rows 1 to `count` of a list dialog of the given kind, printed; the rows on each page.
+std::vector<int> listPages(int16_t kind, int count) {
+    platform::testing::OpenDialog dialog("TBLISTE", quietProc);
+    for (int i = 1; i <= count; ++i) {
+        char row[128];
+        std::snprintf(row, sizeof row, "2026/12/%03d\tMittwoch\t%d\tEin Eintrag\t4.90", i, i);
+        dialog->ListAddString(102, row);
+    }
+    CurrentPrintKind = kind;
+    RunPrintJob(&dialog.window());
+    std::vector<int> rows;
+    for (const auto& page : platform::PrintedDocuments().back().pages) {
+        auto t = texts(page);
+        rows.push_back(
+            int(std::count_if(t.begin(), t.end(), [](const std::string& s) { return s.rfind("2026/", 0) == 0; })));
+    }
+    return rows;
+}
+
+TEST_F(PdfPrinting, LaterPagesOfTheListsHoldTheirRowsToo) {
+    WriteSettingInt(settings::LinesPerPage, 50);
+    for (int16_t kind : {PrintKind::DiaryList, PrintKind::PointsList}) {
+        EXPECT_EQ(listPages(kind, 120), (std::vector<int>{51, 51, 18})) << kind;
+        EXPECT_EQ(listPages(kind, 102), (std::vector<int>{51, 51})) << kind;
+    }
+    WriteSettingInt(settings::LinesPerPage, 20);
+    EXPECT_EQ(listPages(PrintKind::DiaryList, 50), (std::vector<int>{21, 21, 8}));
 }
 
 TEST_F(PdfPrinting, DocumentsOfTheSameSecondGetFilesOfTheirOwn) {
@@ -395,6 +497,93 @@ INSTANTIATE_TEST_SUITE_P(Rows, ChartReports,
                                            ChartCase{"TotalHalf", PrintKind::PointsMonthTotal, 90, 45, 975},
                                            ChartCase{"DiaryCharacters", PrintKind::DiaryMonthChart, 100, 54, 975}),
                          RowName());
+
+// The words of a PDF page with their boxes in points, as poppler reads them.
+struct Word {
+    std::string text;
+    double xMin, yMin, xMax, yMax;
+};
+
+std::vector<Word> pdfWords(const std::string& pdf) {
+    std::vector<Word> words;
+    std::istringstream html(commandOutput("pdftotext -bbox -f 1 -l 1 '" + pdf + "' -"));
+    for (std::string line; std::getline(html, line);) {
+        size_t at = line.find("<word ");
+        if (at == std::string::npos) continue;
+        Word w{};
+        if (std::sscanf(line.c_str() + at, "<word xMin=\"%lf\" yMin=\"%lf\" xMax=\"%lf\" yMax=\"%lf\"", &w.xMin,
+                        &w.yMin, &w.xMax, &w.yMax) != 4)
+            continue;
+        size_t open = line.find('>', at), close = line.find("</word>", at);
+        if (open == std::string::npos || close == std::string::npos) continue;
+        w.text = line.substr(open + 1, close - open - 1);
+        words.push_back(w);
+    }
+    return words;
+}
+
+// The day numbers under the printed month chart and the yearly table stand apart: each is a word of
+// its own, two digits, clear of its neighbour.
+TEST_F(ChartReports, PrintedDayNumbersStandApart) {
+    if (!havePoppler()) GTEST_SKIP() << "poppler-utils are not installed (scripts/install-deps)";
+    ScaleMax = 90;
+    ChartDayCount = 31;
+    YearOverviewShowsTable = true;
+    // The user chose large bold faces for the day numbers (sub-headings and coordinates): on the PDF
+    // printer they are wider than a day's column.
+    for (int kind : {2, 3}) {
+        WriteSettingInt(settings::PrintFonts + kind * FontRecord::Size + FontRecord::Height, 25);
+        WriteSettingInt(settings::PrintFonts + kind * FontRecord::Size + FontRecord::Weight, 700);
+    }
+    const double labelRow = 8 * 72.0; // the base line, 8 inches down
+    for (int16_t kind : {PrintKind::PointsMonthTotal, PrintKind::PointsYear}) {
+        platform::ForgetPrintedDocuments();
+        for (const auto& f : files()) fs::remove(f);
+        print(kind);
+        auto pdfs = files();
+        ASSERT_EQ(pdfs.size(), 1u);
+        std::vector<Word> labels;
+        for (const Word& w : pdfWords(pdfs[0]))
+            if (w.yMin >= labelRow - 2 && w.yMin < labelRow + 30) labels.push_back(w);
+        std::sort(labels.begin(), labels.end(), [](const Word& a, const Word& b) { return a.xMin < b.xMin; });
+        ASSERT_GE(labels.size(), 15u) << kind << ": at least every other day";
+        EXPECT_EQ(labels.back().text, "31") << kind;
+        for (size_t i = 0; i < labels.size(); ++i) {
+            EXPECT_EQ(labels[i].text.size(), 2u) << kind << " " << labels[i].text;
+            if (i > 0) {
+                EXPECT_LE(labels[i - 1].xMax, labels[i].xMin)
+                    << kind << " " << labels[i - 1].text << "/" << labels[i].text;
+            }
+        }
+        renderPages(pdfs[0], "day-labels-" + std::to_string(kind));
+    }
+    YearOverviewShowsTable = false;
+}
+
+// The printed yearly tables of points and horoscope name their year as the window does, also when the
+// window last painted the chart's title without it.
+TEST_F(ChartReports, PrintedYearTablesNameTheirYear) {
+    if (!havePoppler()) GTEST_SKIP() << "poppler-utils are not installed (scripts/install-deps)";
+    ScaleMax = 90;
+    YearOverviewShowsTable = true;
+    const std::pair<int16_t, std::string> cases[] = {
+        {PrintKind::PointsYear, "Punkteskala-Jahresübersicht"},
+        {PrintKind::YearlyHoroscope, "Horoskop-Jahresübersicht"},
+        {PrintKind::PointsYear, "Punkteskala-Jahresübersicht, 2026"},
+    };
+    for (const auto& [kind, title] : cases) {
+        for (const auto& f : files()) fs::remove(f);
+        ChartReportTitle = ansi(title);
+        print(kind);
+        auto pdfs = files();
+        ASSERT_EQ(pdfs.size(), 1u);
+        std::string text = pdfText(pdfs[0], 1);
+        std::string base = title.substr(0, title.find(','));
+        EXPECT_NE(text.find(base + ", 2026"), std::string::npos) << text;
+        EXPECT_EQ(text.find("2026, 2026"), std::string::npos) << text;
+    }
+    YearOverviewShowsTable = false;
+}
 
 TEST_F(ChartReports, CategoryScaleReadsOneToTen) {
     ScaleMax = 9;

@@ -1,5 +1,6 @@
 // A printer that keeps what is drawn on each page, with a resolution and width of the test's choice.
 #pragma once
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -29,6 +30,7 @@ public:
     int newFrame() override {
         if (pages.empty() || pageEnded_) pages.emplace_back();
         pageEnded_ = true;
+        if (onNewFrame) onNewFrame();
         return 1;
     }
     int abortDoc() override { return 1; }
@@ -36,6 +38,8 @@ public:
     std::vector<platform::FontFace> fonts() override { return {}; }
 
     std::vector<std::vector<platform::Primitive>> pages;
+    // Called as each page ends, as the printer's abort procedure is.
+    std::function<void()> onNewFrame;
 
 private:
     int dpi_, width_;

@@ -91,6 +91,21 @@ bool WindowImpl::IsWindowEnabled(int id) const {
     return c && c->widget->isEnabled();
 }
 
+void WindowImpl::SetReadOnly(int id, bool readOnly) {
+    Control* c = control(id);
+    if (!c) return;
+    if (QLineEdit* line = singleLine(c->widget)) line->setReadOnly(readOnly);
+    else if (QPlainTextEdit* text = multiLine(c->widget)) text->setReadOnly(readOnly);
+}
+
+bool WindowImpl::IsReadOnly(int id) const {
+    const Control* c = control(id);
+    if (!c) return false;
+    if (const QLineEdit* line = singleLine(c->widget)) return line->isReadOnly();
+    if (const QPlainTextEdit* text = multiLine(c->widget)) return text->isReadOnly();
+    return false;
+}
+
 void WindowImpl::ShowWindow(int id, bool show) {
     if (Control* c = control(id)) c->widget->setVisible(show);
 }

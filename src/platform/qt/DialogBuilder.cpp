@@ -220,7 +220,7 @@ QWidget* WindowImpl::createWidget(const ControlTemplate& t, std::string_view ans
 }
 
 QWidget* WindowImpl::createPushButton(const ControlTemplate& t) {
-    auto* button = new QPushButton(surface_);
+    auto* button = new PushButton(surface_);
     button->setAutoDefault(false);
     if (t.kind == ControlKind::DefPushButton) {
         button->setDefault(true);

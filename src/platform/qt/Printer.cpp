@@ -9,6 +9,7 @@
 #include <QPrinterInfo>
 #include <QStandardPaths>
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -20,6 +21,33 @@ namespace platform {
 namespace {
 
 bool recordingDocuments = false;
+std::string printerFailure;
+std::string lastDocumentFile;
+
+// The cause of a failed file operation in the directory, as the user is told it.
+std::string causeOf(int error) {
+    switch (error) {
+    case ENOENT:
+        return "ist nicht vorhanden";
+    case ENOTDIR:
+        return "ist kein Verzeichnis";
+    case EACCES:
+    case EPERM:
+        return "darf nicht beschrieben werden (keine Schreibberechtigung)";
+    case EROFS:
+        return "liegt auf einem schreibgeschützten Datenträger";
+    case ENOSPC:
+    case EDQUOT:
+        return "hat keinen freien Platz mehr";
+    default:
+        return std::string("kann nicht beschrieben werden (") + std::strerror(error) + ")";
+    }
+}
+
+void setFailure(const QString& directory, const std::string& cause) {
+    printerFailure = qt::fromQString(
+        QString::fromUtf8("Das Verzeichnis für PDF-Dateien \"%1\" %2.").arg(directory, QString::fromUtf8(cause)));
+}
 std::vector<PrintedDocument>& printedDocuments() {
     static std::vector<PrintedDocument> documents;
     return documents;
@@ -49,8 +77,13 @@ QString reserveDocumentFile(const QString& directory, std::string_view title) {
             ::close(fd);
             return name;
         }
-        if (errno != EEXIST) return {};
+        if (errno != EEXIST) {
+            // A directory that exists but cannot create a file in it (/proc) does not take documents.
+            setFailure(directory, causeOf(errno == ENOENT ? EACCES : errno));
+            return {};
+        }
     }
+    setFailure(directory, causeOf(EEXIST));
     return {};
 }
 
@@ -126,12 +159,14 @@ public:
 
     int endDoc() override {
         if (!inDocument_) return SP_ERROR;
+        lastDocumentFile = painter_.isActive() ? qt::fromQString(file_) : std::string();
         bool ok = true;
         if (painter_.isActive()) ok = painter_.end();
         // A document without a page leaves no file and no job behind.
         else if (!file_.isEmpty()) QFile::remove(file_);
         finish();
         if (recordingDocuments && !printedDocuments().empty()) printedDocuments().back().ended = true;
+        if (!ok) setFailure(pdfDirectory_, causeOf(EIO));
         return ok ? 1 : SP_ERROR;
     }
 
@@ -183,10 +218,27 @@ PrinterSurface* printerOf(Dc& dc) { return dynamic_cast<PrinterSurface*>(dc.surf
 std::unique_ptr<Dc> CreateDC(std::string_view driver, std::string_view device, std::string_view port) {
     std::unique_ptr<QPrinter> printer;
     QString pdfDirectory;
+    printerFailure.clear();
+    lastDocumentFile.clear();
     if (sameText(driver, "PDF")) {
         pdfDirectory = qt::toQString(port);
         QFileInfo directory(pdfDirectory);
-        if (pdfDirectory.isEmpty() || !directory.isDir() || !directory.isWritable()) return nullptr;
+        if (pdfDirectory.isEmpty()) {
+            printerFailure = "Der PDF-Drucker nennt kein Verzeichnis.";
+            return nullptr;
+        }
+        if (!directory.exists()) {
+            setFailure(pdfDirectory, causeOf(ENOENT));
+            return nullptr;
+        }
+        if (!directory.isDir()) {
+            setFailure(pdfDirectory, causeOf(ENOTDIR));
+            return nullptr;
+        }
+        if (::access(QFile::encodeName(pdfDirectory).constData(), W_OK | X_OK) != 0) {
+            setFailure(pdfDirectory, causeOf(errno));
+            return nullptr;
+        }
         pdfDirectory = directory.absoluteFilePath();
         printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
         printer->setOutputFormat(QPrinter::PdfFormat);
@@ -262,6 +314,9 @@ std::string PrinterDeviceEntry() {
     std::string entry = GetProfileString("windows", "device", "");
     return entry.empty() ? DefaultPrinterEntry() : entry;
 }
+
+std::string PrinterFailure() { return printerFailure; }
+std::string LastDocumentFile() { return lastDocumentFile; }
 
 void RecordPrintedDocuments(bool on) { recordingDocuments = on; }
 const std::vector<PrintedDocument>& PrintedDocuments() { return printedDocuments(); }

@@ -120,6 +120,17 @@ void OwnerDrawButton::paintEvent(QPaintEvent*) {
     }
 }
 
+void PushButton::paintEvent(QPaintEvent* event) {
+    QPushButton::paintEvent(event);
+    if (!hasFocus()) return;
+    QPainter painter(this);
+    QPen pen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::ButtonText), 1,
+             Qt::DotLine);
+    painter.setPen(pen);
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(rect().adjusted(4, 4, -5, -5));
+}
+
 QValidator::State AnsiValidator::validate(QString& input, int&) const {
     if (upperCase_) input = input.toUpper();
     return representable(input) ? Acceptable : Invalid;

@@ -74,6 +74,17 @@ private:
     int id_;
 };
 
+// A push button that marks the focus with a dotted frame inside its edge whenever it has the focus, by
+// Tab, by a mnemonic that several buttons share, or by the program: the style's own mark shows only
+// after some keyboard moves and is faint.
+class PushButton : public QPushButton {
+public:
+    using QPushButton::QPushButton;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+};
+
 // Refuses characters that Windows-1252 cannot hold; optionally turns input to upper case.
 class AnsiValidator : public QValidator {
 public:

@@ -100,6 +100,8 @@ public:
     std::optional<unsigned> GetDlgItemInt(int id) const override;
     void EnableWindow(int id, bool enable) override;
     bool IsWindowEnabled(int id) const override;
+    void SetReadOnly(int id, bool readOnly) override;
+    bool IsReadOnly(int id) const override;
     void ShowWindow(int id, bool show) override;
     bool IsWindowVisible(int id) const override;
     void CheckDlgButton(int id, int state) override;
