@@ -127,6 +127,10 @@ bool Checker::lookUp(std::string_view ansiWord) {
     auto& correct = answers_->correct;
     auto found = correct.find(std::string(ansiWord));
     if (found != correct.end()) return found->second;
+    if (unknown_) {
+        unknown_->emplace_back(ansiWord);
+        return true;
+    }
     if (correct.size() >= AnswerLimit) correct.clear();
     bool answer = dictionary_ && dictionary_->check(ansiToUtf8(ansiWord));
     correct.emplace(ansiWord, answer);
@@ -146,7 +150,9 @@ bool Checker::isCorrect(std::string_view word) {
     return false;
 }
 
-std::vector<WordSpan> Checker::misspeltWords(std::string_view text) {
+std::vector<WordSpan> Checker::misspeltWords(std::string_view text, std::vector<std::string>* unknown,
+                                             size_t skipEndingAt) {
+    unknown_ = unknown;
     std::vector<WordSpan> misspelt;
     auto at = [&](size_t i) { return static_cast<unsigned char>(text[i]); };
     size_t i = 0;
@@ -175,7 +181,8 @@ std::vector<WordSpan> Checker::misspeltWords(std::string_view text) {
             std::string_view run = text.substr(i, runEnd - i);
             bool beforeFullStop = runEnd < tokenEnd && text[runEnd] == '.';
             bool compound = run.find('-') != std::string_view::npos;
-            if (!(compound && !hasDigit(run) && isCorrect(run))) {
+            bool typing = i + run.size() == skipEndingAt;
+            if (!(compound && !hasDigit(run) && !typing && isCorrect(run))) {
                 size_t partStart = 0;
                 while (partStart <= run.size()) {
                     size_t partEnd = std::min(run.find('-', partStart), run.size());
@@ -183,6 +190,7 @@ std::vector<WordSpan> Checker::misspeltWords(std::string_view text) {
                     size_t letters = std::count_if(part.begin(), part.end(), [](char c) { return isLetter(c); });
                     bool checked = !hasDigit(part) && letters >= 2 && !allCapitals(part);
                     bool last = partEnd == run.size();
+                    if (i + partEnd == skipEndingAt) checked = false;
                     if (checked && !isCorrect(part) && !(last && beforeFullStop && lookUp(std::string(part) + ".")))
                         misspelt.push_back({i + partStart, part.size()});
                     partStart = partEnd + 1;
@@ -191,6 +199,7 @@ std::vector<WordSpan> Checker::misspeltWords(std::string_view text) {
             i = runEnd;
         }
     }
+    unknown_ = nullptr;
     return misspelt;
 }
 

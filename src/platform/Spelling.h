@@ -48,7 +48,14 @@ public:
     // (e-mail, web, paths) and single letters are not checked; the parts of a hyphenated compound
     // are checked one by one unless the dictionary knows the whole compound; a word before a full
     // stop may be an abbreviation ("usw.").
-    std::vector<WordSpan> misspeltWords(std::string_view ansiText);
+    //
+    // With `unknown` the dictionary is not asked: a word without a remembered answer is added there
+    // and counts as correct for now (the window checks such words after the keystroke). A word that
+    // ends at `skipEndingAt` (the word being typed) is neither checked nor reported.
+    std::vector<WordSpan> misspeltWords(std::string_view ansiText, std::vector<std::string>* unknown = nullptr,
+                                        size_t skipEndingAt = std::string_view::npos);
+    // Asks the dictionary about a word that misspeltWords gave as unknown and remembers the answer.
+    void learn(const std::string& ansiWord) { lookUp(ansiWord); }
     bool isCorrect(std::string_view ansiWord);
     // At most `limit` suggestions, best first, only those Windows-1252 can hold.
     std::vector<std::string> suggestions(std::string_view ansiWord, size_t limit = 7);
@@ -62,6 +69,7 @@ private:
     std::unique_ptr<Dictionary> dictionary_;
     struct Answers;
     std::unique_ptr<Answers> answers_;
+    std::vector<std::string>* unknown_ = nullptr;
 };
 
 // Whether an ANSI byte is a letter (A-Z, a-z, the letters of Windows-1252 with accents, ß).

@@ -9,12 +9,14 @@
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextLayout>
+#include <chrono>
 
 #include "Bridge.h"
 #include "ControlWidgets.h"
 #include "TestingState.h"
 #include "Widgets.h"
 #include "WindowImpl.h"
+#include "platform/App.h"
 #include "platform/MessageBox.h"
 #include "platform/Profile.h"
 
@@ -24,6 +26,8 @@ namespace {
 // How often the window thread looks whether the worker has loaded the dictionary.
 constexpr int LoadPollMilliseconds = 20;
 constexpr size_t SuggestionLimit = 7;
+// The longest the dictionary is asked at a time before the window answers again.
+constexpr int DeferredSliceMilliseconds = 8;
 
 QString withoutMnemonic(QString text) { return text.remove(QChar('&')); }
 
@@ -51,6 +55,31 @@ void SpellService::startLoading() {
     poll_ = new QTimer(QCoreApplication::instance());
     QObject::connect(poll_, &QTimer::timeout, poll_, [this] { collect(); });
     poll_->start(LoadPollMilliseconds);
+    deferredCheck_ = new QTimer(QCoreApplication::instance());
+    deferredCheck_->setSingleShot(true);
+    deferredCheck_->setInterval(0);
+    QObject::connect(deferredCheck_, &QTimer::timeout, deferredCheck_, [this] { checkDeferredWords(); });
+}
+
+void SpellService::deferWords(std::vector<std::string> words) {
+    deferred_.insert(std::make_move_iterator(words.begin()), std::make_move_iterator(words.end()));
+    if (deferredCheck_ && !deferred_.empty()) deferredCheck_->start();
+}
+
+void SpellService::checkDeferredWords() {
+    spelling::Checker* current = checker();
+    if (!current) {
+        deferred_.clear();
+        return;
+    }
+    // A German compound the dictionary does not know can take it ten milliseconds and more.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(DeferredSliceMilliseconds);
+    while (!deferred_.empty() && std::chrono::steady_clock::now() < deadline) {
+        current->learn(*deferred_.begin());
+        deferred_.erase(deferred_.begin());
+    }
+    if (!deferred_.empty()) deferredCheck_->start();
+    rehighlightAll();
 }
 
 void SpellService::collect() {
@@ -109,11 +138,13 @@ void SpellHighlighter::highlightBlock(const QString& text) {
     QTextCharFormat mark;
     mark.setUnderlineStyle(QTextCharFormat::WaveUnderline);
     mark.setUnderlineColor(Qt::red);
+    // The keystroke only looks up remembered answers; new words are checked right after it.
     const int blockStart = currentBlock().position();
-    for (const auto& word : checker->misspeltWords(ansiText)) {
-        if (blockStart + int(word.start + word.length) == typingEnd_) continue;
+    size_t typing = typingEnd_ >= blockStart ? size_t(typingEnd_ - blockStart) : std::string::npos;
+    std::vector<std::string> unknown;
+    for (const auto& word : checker->misspeltWords(ansiText, &unknown, typing))
         setFormat(int(word.start), int(word.length), mark);
-    }
+    if (!unknown.empty()) service.deferWords(std::move(unknown));
 }
 
 void SpellHighlighter::caretMoved(int position) {
@@ -302,6 +333,8 @@ std::vector<std::string> UnderlinedWords(Window& window, int id) {
     std::vector<std::string> words;
     auto* edit = dynamic_cast<qt::MultiLineEdit*>(qt::implOf(&window)->controlWidget(id));
     if (!edit) return words;
+    // What the user sees once the words met by the last keystrokes are checked.
+    for (int round = 0; round < 1000 && qt::SpellService::instance().hasDeferredWords(); ++round) ProcessEvents();
     for (QTextBlock block = edit->document()->begin(); block.isValid(); block = block.next()) {
         if (!block.layout()) continue;
         for (const auto& range : block.layout()->formats())

@@ -7,6 +7,7 @@
 #include <QTimer>
 #include <atomic>
 #include <memory>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -34,6 +35,11 @@ public:
     void setSwitchedOn(bool on);
     void rememberSwitchIn(std::string section, std::string key);
 
+    // Words that a keystroke met without a remembered answer: the dictionary is asked about them
+    // from the message loop right after, a slice at a time, and the fields are marked again.
+    void deferWords(std::vector<std::string> words);
+    bool hasDeferredWords() const { return !deferred_.empty(); }
+
     void enroll(SpellHighlighter* highlighter);
     void rehighlightAll();
     // Tests: act as if no dictionary were installed.
@@ -42,6 +48,7 @@ public:
 private:
     SpellService() = default;
     void collect();
+    void checkDeferredWords();
 
     std::thread worker_;
     std::atomic<bool> workerDone_{false};
@@ -54,6 +61,8 @@ private:
     bool switchRead_ = false;
     std::string section_, key_;
     QTimer* poll_ = nullptr;
+    QTimer* deferredCheck_ = nullptr;
+    std::set<std::string> deferred_;
     std::vector<QPointer<SpellHighlighter>> highlighters_;
 };
 
