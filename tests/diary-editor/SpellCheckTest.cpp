@@ -22,6 +22,7 @@
 #include "platform/Ansi.h"
 #include "platform/App.h"
 #include "platform/MessageBox.h"
+#include "platform/Spelling.h"
 #include "resources/controls/DiaryEditorControls.h"
 #include "storage/Calendar.h"
 
@@ -117,6 +118,43 @@ protected:
     TempDir dir;
     std::string savedProgramDirectory;
 };
+
+// ---- Between the field's text and the checker --------------------------------------------------
+
+// A dictionary that records what it is asked and answers from a list.
+struct RecordingDictionary : platform::spelling::Dictionary {
+    std::vector<std::string>* asked;
+    std::vector<std::string> offered;
+    RecordingDictionary(std::vector<std::string>* asked, std::vector<std::string> offered)
+        : asked(asked), offered(std::move(offered)) {}
+    bool check(std::string_view word) override {
+        asked->emplace_back(word);
+        return false;
+    }
+    std::vector<std::string> suggest(std::string_view) override { return offered; }
+    void addToPersonal(std::string_view) override {}
+    void ignoreForSession(std::string_view) override {}
+};
+
+TEST(SpellCheckerText, WordsGoToTheCheckerAsUtf8AndSuggestionsComeBackAsAnsi) {
+    std::vector<std::string> asked;
+    platform::spelling::Checker checker(std::make_unique<RecordingDictionary>(
+        &asked, std::vector<std::string>{"Stra\xc3\x9f"
+                                         "e",
+                                         "Stra\xc3\x9f"
+                                         "e",
+                                         "\xce\xa9mega", "Strasse", "Strafe", "Strahl", "Strand", "Strang", "Strebe",
+                                         "Strich"}));
+    EXPECT_EQ(checker.misspeltWords(platform::ansi("Straße")), (std::vector<platform::spelling::WordSpan>{{0, 6}}));
+    EXPECT_EQ(asked, std::vector<std::string>{"Stra\xc3\x9f"
+                                              "e"});
+    checker.misspeltWords(platform::ansi("Straße Straße"));
+    EXPECT_EQ(asked.size(), 1u) << "an answer is remembered";
+    EXPECT_EQ(checker.suggestions(platform::ansi("Strase")),
+              (std::vector<std::string>{platform::ansi("Straße"), "Strasse", "Strafe", "Strahl", "Strand", "Strang",
+                                        "Strebe"}))
+        << "seven, best first, each once, none that Windows-1252 cannot hold";
+}
 
 // ---- What is underlined ---------------------------------------------------------------------------
 
