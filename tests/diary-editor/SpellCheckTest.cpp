@@ -183,7 +183,7 @@ const UnderlineCase UnderlineCases[] = {
     {"SentenceStartsAreCapitalised", "Gestern regnete es. Heute scheint die Sonne.", {}},
     {"NumbersAreNoWords", "Am 3. Dezember 1994 um 10:30 Uhr, der 2te Tag, eine 10er-Karte.", {}},
     {"AddressesAreNoWords", "Post an anna.muster@beispiel.de, siehe www.beispiel.de/seite_1.", {}},
-    {"CapitalsOnlyAreAbbreviations", "Der ADAC und der TÜV kamen.", {}},
+    {"CapitalsOnlyAreAbbreviations", "Der ADAC, der TÜV, der ÖPNV und der HNO-Arzt.", {}},
     {"SeveralParagraphs", "Erster Absatz ohne Fehlr.\r\n\r\nZweiter Absatz mit Feler.", {"Fehlr", "Feler"}},
 };
 INSTANTIATE_TEST_SUITE_P(Rows, UnderlineTest, ::testing::ValuesIn(UnderlineCases), RowName());
