@@ -58,6 +58,9 @@ constexpr int KeyHelpDisabled[] = {
     UndoButton,      SearchField};
 
 constexpr int HelpContext = 101;
+// Where the switch "Rechtschreibprüfung" is remembered in WIN.INI.
+constexpr std::string_view SpellCheckSection = "Lorimak";
+constexpr std::string_view SpellCheckKey = "Rechtschreibpruefung";
 constexpr int SmallestSize = 4;
 constexpr int LargestSize = 30;
 constexpr int SizeOfNewScalableFace = 15;
@@ -452,6 +455,8 @@ void openEditor(Window& dialog) {
     modified = false;
     keyHelpShown = false;
     dialog.LimitText(TextField, DiaryTextLimit);
+    // Misspelt words are marked on the screen only; the switch lives in the field's context menu.
+    dialog.EnableSpellChecking(TextField, SpellCheckSection, SpellCheckKey);
     fillFaceList(dialog);
     keepStoredFontUsable();
     if (ReadSettingInt(FontWidth) == 0) {

@@ -66,4 +66,56 @@ std::string GetProfileString(std::string_view section, std::string_view key, std
     return ProfileStringFrom(*content, section, key, defaultValue);
 }
 
+std::string ProfileTextWith(std::string_view iniText, std::string_view section, std::string_view key,
+                            std::string_view value) {
+    const std::string entry = std::string(key) + "=" + ansiToUtf8(value);
+    std::string result;
+    bool inSection = false, sectionSeen = false, written = false;
+    size_t endOfSection = std::string::npos; // where a new key goes: after the section's last entry
+    while (!iniText.empty()) {
+        size_t end = iniText.find('\n');
+        std::string_view raw = iniText.substr(0, end == std::string_view::npos ? iniText.size() : end + 1);
+        iniText.remove_prefix(raw.size());
+        std::string_view line = trimmed(raw);
+        if (!line.empty() && line.front() == '[') {
+            size_t close = line.find(']');
+            inSection =
+                close != std::string_view::npos && equalsIgnoringCase(trimmed(line.substr(1, close - 1)), section);
+            sectionSeen = sectionSeen || inSection;
+        } else if (inSection && !written && !line.empty() && line.front() != ';') {
+            size_t equals = line.find('=');
+            if (equals != std::string_view::npos && equalsIgnoringCase(trimmed(line.substr(0, equals)), key)) {
+                bool crlf = raw.size() >= 2 && raw.substr(raw.size() - 2) == "\r\n";
+                result += entry + (crlf ? "\r\n" : "\n");
+                written = true;
+                continue;
+            }
+        }
+        if (raw.back() != '\n') result += std::string(raw) + "\n";
+        else result += raw;
+        if (inSection && !line.empty()) endOfSection = result.size();
+    }
+    if (written) return result;
+    if (sectionSeen && endOfSection != std::string::npos) return result.insert(endOfSection, entry + "\n");
+    if (!result.empty() && result.substr(result.size() - 1) == "\n" && result.size() >= 2 &&
+        result.substr(result.size() - 2) != "\n\n")
+        result += "\n";
+    return result + "[" + std::string(section) + "]\n" + entry + "\n";
+}
+
+bool WriteProfileString(std::string_view section, std::string_view key, std::string_view value) {
+    const std::string path = windowsDirectory() + "/WIN.INI";
+    bool missing = false;
+    std::string content;
+    if (std::FILE* probe = openRegularFileForReading(path, &missing)) {
+        std::fclose(probe);
+        auto text = readProfileText(path);
+        if (!text) return false;
+        content = std::move(*text);
+    } else if (!missing) {
+        return false; // not a regular file, or unreadable: left as it is
+    }
+    return replaceFileContent(path, ProfileTextWith(content, section, key, value));
+}
+
 } // namespace platform

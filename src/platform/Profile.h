@@ -21,4 +21,12 @@ std::string GetProfileString(std::string_view section, std::string_view key, std
 std::string ProfileStringFrom(std::string_view iniText, std::string_view section, std::string_view key,
                               std::string_view defaultValue);
 
+// Sets `key` in `[section]` of WIN.INI to the ANSI `value` (stored as UTF-8), keeping every other line
+// of the file; the section is added at the end when it is missing. The file is replaced safely.
+// False when it cannot be written (or the existing file cannot be read).
+bool WriteProfileString(std::string_view section, std::string_view key, std::string_view value);
+// The same on INI text: the new text.
+std::string ProfileTextWith(std::string_view iniText, std::string_view section, std::string_view key,
+                            std::string_view value);
+
 } // namespace platform

@@ -111,6 +111,7 @@ enum VirtualKey : int {
     VK_DOWN = 0x28,
     VK_INSERT = 0x2D,
     VK_DELETE = 0x2E,
+    VK_APPS = 0x5D, // the menu key
     VK_F1 = 0x70,
     VK_F2,
     VK_F3,

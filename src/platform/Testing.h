@@ -53,6 +53,19 @@ std::vector<Primitive> OverlayPrimitives(Window& window);
 // The size of the image that holds that drawing; empty while nothing is drawn.
 Size OverlayImageSize(Window& window);
 
+// Spell checking of edit fields. Waits until the dictionary is loaded; whether a German one is there.
+bool WaitForSpellChecker();
+// Acts as if no German dictionary were installed (true) or as it is (false).
+void HideSpellDictionary(bool hidden);
+// The words that edit `id` shows underlined as misspelt, in text order (ANSI).
+std::vector<std::string> UnderlinedWords(Window& window, int id);
+// A right click at the character offset of edit `id` (CR LF counting two, as GetSel counts).
+void RightClickText(Window& window, int id, int offset);
+// In scripted mode a context menu does not wait: it records its entries (separators as "-",
+// without the "&" marks) and chooses the next queued entry, if it has that entry and it is enabled.
+void QueueContextMenuChoice(std::string ansiEntry);
+const std::vector<std::vector<std::string>>& ShownContextMenus();
+
 // Forgets queued answers and scripts and clears the records.
 void Reset();
 

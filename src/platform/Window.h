@@ -122,6 +122,12 @@ public:
     virtual bool GetModify(int id) const = 0;
     virtual void SetModify(int id, bool modified) = 0;
     virtual int GetTextLength(int id) const = 0;
+    // Spell checking of a multi-line edit in German: misspelt words get a wavy red underline while
+    // the user types, and the field's context menu offers corrections and the switch
+    // "Rechtschreibprüfung", remembered as `profileKey` in section `profileSection` of WIN.INI (on
+    // unless it says 0). Without a German dictionary the field stays as it was. Display only: the
+    // text is never changed but by the user's choice.
+    virtual void EnableSpellChecking(int id, std::string_view profileSection, std::string_view profileKey) = 0;
 
     // List boxes
     virtual void ListResetContent(int id) = 0;

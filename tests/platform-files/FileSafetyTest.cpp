@@ -208,6 +208,29 @@ const ProfileValueCase ProfileValueCases[] = {
 };
 INSTANTIATE_TEST_SUITE_P(Rows, ProfileValues, ::testing::ValuesIn(ProfileValueCases), RowName());
 
+struct ProfileWriteCase {
+    const char* name;
+    const char* before;
+    const char* after;
+};
+
+class ProfileWrites : public ::testing::TestWithParam<ProfileWriteCase> {};
+
+TEST_P(ProfileWrites, SetOneKeyAndKeepEveryOtherLine) {
+    EXPECT_EQ(platform::ProfileTextWith(GetParam().before, "Lorimak", "Schalter", "0"), GetParam().after);
+}
+
+const ProfileWriteCase ProfileWriteCases[] = {
+    {"EmptyFile", "", "[Lorimak]\nSchalter=0\n"},
+    {"NewSectionAfterTheOthers", "[windows]\ndevice=PDF", "[windows]\ndevice=PDF\n\n[Lorimak]\nSchalter=0\n"},
+    {"NewKeyAfterTheSectionsLastEntry", "[lorimak]\nStandardPasswort=X\n\n[windows]\ndevice=PDF\n",
+     "[lorimak]\nStandardPasswort=X\nSchalter=0\n\n[windows]\ndevice=PDF\n"},
+    {"ValueReplacedWhateverTheCaseAndLineEnd", "; Kommentar\r\n[Lorimak]\r\n  schalter = 1 \r\nA=2\r\n",
+     "; Kommentar\r\n[Lorimak]\r\nSchalter=0\r\nA=2\r\n"},
+    {"SameKeyInAnotherSectionUntouched", "[Andere]\nSchalter=1\n", "[Andere]\nSchalter=1\n\n[Lorimak]\nSchalter=0\n"},
+};
+INSTANTIATE_TEST_SUITE_P(Rows, ProfileWrites, ::testing::ValuesIn(ProfileWriteCases), RowName());
+
 TEST(ProfileFiles, AreReadOnlyAsRegularFilesUpToTheLimit) {
     TempDir directory;
     const std::string path = directory.path() + "/WIN.INI";

@@ -6,6 +6,9 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QString>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <algorithm>
 
 #include "Widgets.h"
 
@@ -26,6 +29,22 @@ inline QString documentText(const QString& ansiConverted) {
     QString text = ansiConverted;
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     return text;
+}
+
+// Positions in a plain text document versus offsets in the program's text, where every
+// paragraph break is the two characters CR LF.
+inline int toWindowsOffset(const QTextDocument* doc, int position) {
+    return position + doc->findBlock(position).blockNumber();
+}
+
+inline int toDocumentPosition(const QTextDocument* doc, int offset) {
+    for (QTextBlock block = doc->begin(); block.isValid(); block = block.next()) {
+        int start = block.position() + block.blockNumber();
+        int length = block.length() - 1;
+        if (offset <= start + length || !block.next().isValid())
+            return block.position() + std::clamp(offset - start, 0, length);
+    }
+    return 0;
 }
 
 } // namespace platform::qt

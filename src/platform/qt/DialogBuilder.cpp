@@ -258,7 +258,9 @@ QWidget* WindowImpl::createMultiLineEdit(const ControlTemplate& t) {
     edit->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     edit->setReadOnly(t.style & ReadOnly);
     edit->limit = t.textLimit;
-    QObject::connect(edit, &QPlainTextEdit::textChanged, edit, [this, id = t.id] { notifyUserChange(id, EN_CHANGE); });
+    QObject::connect(edit, &QPlainTextEdit::textChanged, edit, [this, edit, id = t.id] {
+        if (!edit->restyling) notifyUserChange(id, EN_CHANGE);
+    });
     return edit;
 }
 

@@ -15,22 +15,6 @@
 namespace platform::qt {
 namespace {
 
-// Positions in a plain text document versus offsets in the program's text, where every
-// paragraph break is the two characters CR LF.
-int toWindowsOffset(const QTextDocument* doc, int position) {
-    return position + doc->findBlock(position).blockNumber();
-}
-
-int toDocumentPosition(const QTextDocument* doc, int offset) {
-    for (QTextBlock block = doc->begin(); block.isValid(); block = block.next()) {
-        int start = block.position() + block.blockNumber();
-        int length = block.length() - 1;
-        if (offset <= start + length || !block.next().isValid())
-            return block.position() + std::clamp(offset - start, 0, length);
-    }
-    return 0;
-}
-
 // Displayed lines of a plain text edit: (document position, length) of each, wrapping included.
 std::vector<std::pair<int, int>> displayedLines(const QPlainTextEdit* edit) {
     std::vector<std::pair<int, int>> lines;

@@ -4,6 +4,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "platform/Testing.h"
 
@@ -16,6 +17,8 @@ struct ScriptedState {
     std::map<std::string, std::deque<std::function<void(Window&)>>> dialogScripts;
     std::vector<testing::DialogRun> dialogRuns;
     std::vector<testing::HelpRequest> helpRequests;
+    std::deque<std::string> contextMenuChoices;
+    std::vector<std::vector<std::string>> shownContextMenus;
 };
 
 ScriptedState& scripted();

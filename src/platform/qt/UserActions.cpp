@@ -102,6 +102,8 @@ int qtKeyOf(int virtualKey) {
         return Qt::Key_Insert;
     case VK_DELETE:
         return Qt::Key_Delete;
+    case VK_APPS:
+        return Qt::Key_Menu;
     default:
         return virtualKey; // letters and digits share their codes
     }

@@ -12,6 +12,7 @@
 #include <cstdlib>
 
 #include "Bridge.h"
+#include "SpellChecking.h"
 #include "Surfaces.h"
 #include "WindowImpl.h"
 #include "platform/MessageBox.h"
@@ -177,10 +178,13 @@ void MultiLineEdit::insertAsUser(const QString& typed) {
         if (cut.size() < text.size()) MessageBeep();
         text = cut;
     }
-    if (!text.isEmpty()) insertPlainText(text);
+    if (text.isEmpty()) return;
+    if (spelling_) spelling_->typingEndsAt(textCursor().selectionStart() + int(text.size()));
+    insertPlainText(text);
 }
 
 void MultiLineEdit::keyPressEvent(QKeyEvent* event) {
+    if (openMenuFromKey(event)) return;
     bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
     if (enter && !wantReturn_ && !(event->modifiers() & Qt::ControlModifier)) {
         if (impl_) impl_->defaultCommand();

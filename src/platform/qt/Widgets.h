@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMainWindow>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStyledItemDelegate>
@@ -15,6 +16,7 @@
 namespace platform::qt {
 
 class WindowImpl;
+class SpellHighlighter;
 
 class DialogWidget : public QDialog {
 public:
@@ -116,14 +118,25 @@ public:
     // Inserts text as typed or pasted: cut to the limit, refused when not ANSI.
     void insertAsUser(const QString& text);
     int windowsLength() const;
+    bool restyling = false; // only the look of the text changes: no change to report
+    // Misspelt words underlined, corrections and the switch in the context menu (SpellChecking.cpp).
+    void enableSpellChecking();
+    // The German context menu for the document position, at a place on the screen.
+    void openContextMenu(int position, QPoint globalPosition);
 
 protected:
     void keyPressEvent(QKeyEvent*) override;
     void insertFromMimeData(const QMimeData* source) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
+    void addSpellingEntries(QMenu& menu, int position);
+    void replaceWord(int start, int length, const QString& replacement);
+    bool openMenuFromKey(QKeyEvent* event); // the menu key and Shift+F10
     WindowImpl* impl_;
     bool wantReturn_;
+    SpellHighlighter* spelling_ = nullptr;
+    bool menuKeyOpened_ = false;
 };
 
 // A simple combo box: an edit field above a list that is always shown. Selecting an item puts its

@@ -68,6 +68,11 @@ public:
     bool pressHelpButton();
     QWidget* top() const { return top_; }
     QWidget* surfaceWidget() const { return surface_; }
+    // The widget of control `id`, null when there is none (tests).
+    QWidget* controlWidget(int id) {
+        Control* c = control(id);
+        return c ? c->widget : nullptr;
+    }
     const OverlayWidget* overlay() const { return overlay_; }
     bool ended() const { return ended_; }
     int endCode() const { return endCode_; }
@@ -165,6 +170,7 @@ public:
     void ComboSelectAsUser(int id, int index, bool doubleClick) override;
     void PressKey(const KeyPress& key) override;
     bool RenderToPng(const std::string& path) override;
+    void EnableSpellChecking(int id, std::string_view profileSection, std::string_view profileKey) override;
 
 private:
     // Marks the program's own change of a control for its lifetime, so the change notifications
