@@ -17,9 +17,12 @@ const char* const Usage =
     "Usage: lorimak-export diary [--from YYYY-MM] [--to YYYY-MM] [--format text|markdown|json] [-o FILE] DIR\n"
     "       lorimak-export points [--from YYYY-MM] [--to YYYY-MM] [--format csv|json] [-o FILE] DIR\n"
     "       lorimak-export addresses [--format vcard|csv] [-o FILE] DIR\n"
-    "       lorimak-export import --format json [--replace] FILE DIR\n"
+    "       lorimak-export import --format json [--replace] [--skip-long-texts] FILE DIR\n"
     "DIR is the diary's program directory. The export goes to standard output or to FILE.\n"
     "An import never replaces a day's entry that DIR has already, unless --replace is given.\n"
+    "An import with any problem (a malformed entry, a day twice, a text longer than the diary editor\n"
+    "holds or with a line longer than it keeps) changes nothing; --skip-long-texts skips and names\n"
+    "the days whose text the editor cannot hold instead.\n"
     "Exit status: 0 done, 1 something was left out or failed (named on standard error), 2 wrong usage.\n";
 
 int usage(const std::string& problem) {
@@ -32,6 +35,7 @@ struct Arguments {
     std::string format;
     std::string outputFile;
     bool replace = false;
+    bool skipLongTexts = false;
     lorimak_export::MonthRange range;
     std::vector<std::string> operands;
 };
@@ -46,12 +50,12 @@ bool writeOutput(const std::string& text, const std::string& file) {
 }
 
 int finish(const lorimak_export::Result& result, const std::string& outputFile) {
+    for (const auto& problem : result.problems) std::fprintf(stderr, "lorimak-export: %s\n", problem.c_str());
     if (!writeOutput(result.output, outputFile)) {
         std::fprintf(stderr, "lorimak-export: cannot write %s\n",
                      outputFile.empty() ? "the output" : outputFile.c_str());
         return 1;
     }
-    for (const auto& problem : result.problems) std::fprintf(stderr, "lorimak-export: %s\n", problem.c_str());
     return result.problems.empty() ? 0 : 1;
 }
 
@@ -82,6 +86,8 @@ int main(int argc, char** argv) {
             }
         } else if (arg == "--replace") {
             args.replace = true;
+        } else if (arg == "--skip-long-texts") {
+            args.skipLongTexts = true;
         } else if (arg.size() > 1 && arg[0] == '-') {
             return usage("unknown option " + arg);
         } else {
@@ -89,6 +95,7 @@ int main(int argc, char** argv) {
         }
     }
     if (args.range.from > args.range.to) return usage("--from names a month after --to");
+    if (args.skipLongTexts && args.command != "import") return usage("--skip-long-texts belongs to import");
     if (args.command == "diary" || args.command == "points") {
         if (args.operands.size() != 1) return usage("give one program directory");
         if (args.replace) return usage("--replace belongs to import");
@@ -136,6 +143,7 @@ int main(int argc, char** argv) {
         }
         lorimak_export::ImportOptions options;
         options.replace = args.replace;
+        options.skipTextsTheEditorCannotHold = args.skipLongTexts;
         return finish(lorimak_export::importJson(json, args.operands[1], options), args.outputFile);
     }
     return usage("unknown command " + args.command);
