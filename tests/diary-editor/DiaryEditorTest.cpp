@@ -371,9 +371,11 @@ TEST_F(DiaryEditorTest, SavingAStoredTextTooLongToShowWholeAsksBeforeCuttingIt) 
     EXPECT_EQ(ShownMessageBoxes()[0].flags & platform::MB_YESNO, unsigned(platform::MB_YESNO));
     EXPECT_EQ(fileBytes(DiaryFileName), stored);
 
-    // A change, then closing: "Ja" to 804 asks again, and "Nein" keeps the dialog open with the text.
-    (*dialog)->SetSel(TextField, 0, 1);
+    // A change that makes the field's text fit, then closing: "Ja" to 804 asks again (the stored text
+    // would still be cut), and "Nein" keeps the dialog open with the text.
+    (*dialog)->SetSel(TextField, 0, 1000);
     click(*dialog, DeleteSelectionButton);
+    const std::string shown = (*dialog)->GetDlgItemText(TextField);
     platform::testing::Reset();
     QueueMessageBoxAnswer(platform::IDYES);
     QueueMessageBoxAnswer(platform::IDNO);
@@ -388,7 +390,7 @@ TEST_F(DiaryEditorTest, SavingAStoredTextTooLongToShowWholeAsksBeforeCuttingIt) 
     EXPECT_EQ(shownTexts(), (std::vector<std::string>{StoredTooLongQuestion, text(301)}));
     const auto saved = storedText();
     ASSERT_TRUE(saved);
-    EXPECT_EQ(saved->substr(0, 35), "in Satz, der sich oft wiederholt.\r\n") << "the field's text";
+    EXPECT_EQ(*saved, shown + "\r\n");
     // Now the stored text is what the field shows: a short text saves without a question.
     replaceText(*dialog, "kurz");
     platform::testing::Reset();

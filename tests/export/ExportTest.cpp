@@ -484,12 +484,13 @@ std::string textBlock(const std::string& title, const std::string& text) {
 }
 
 TEST_F(MonthFileExport, TheMonthRangeHoldsBothEndsAndTheEntriesComeInDateOrder) {
-    // Saved out of order, in files whose names have two and three year digits.
+    // Saved out of order, in files whose names have two and three year digits (a directory lists them
+    // in any order: in memory, the newest first).
     const struct {
         int day, month, year;
         const char* text;
     } days[] = {
-        {20, 1, 2000, "zwanzigster"}, {1, 2, 2000, "Februar"}, {3, 1, 2000, "dritter"}, {31, 12, 1999, "Silvester"}};
+        {31, 12, 1999, "Silvester"}, {1, 2, 2000, "Februar"}, {20, 1, 2000, "zwanzigster"}, {3, 1, 2000, "dritter"}};
     for (const auto& day : days) {
         onDay(day.day, day.month, day.year);
         PutDiaryText(day.text);
