@@ -216,7 +216,18 @@ TEST_F(MonthFileExport, TheCommandLineSaysWhatWentWrongInItsExitStatus) {
     EXPECT_EQ(refused.status, 1);
     EXPECT_NE(refused.output.find("the diary is open"), std::string::npos);
     EXPECT_FALSE(fs::exists(open.path() + "/DI0694.DI"));
-    for (const char* wrong : {"", "diary", "diary --format pdf .", "points --format markdown .", "diary --from 1994 .",
+    // An input that is no export file: named, nothing changed, nothing waited for, and a device is not
+    // read until memory runs out (each run has a time and a memory limit).
+    const auto before = filesOf(target.path());
+    for (const std::string& input : {source.path(), std::string("/dev/zero"), source.path() + "/fehlt.json"}) {
+        const ToolRun run = RunCommand("ulimit -v 300000 && timeout 20 " + std::string(LORIMAK_EXPORT_TOOL) +
+                                       " import --format json " + input + " " + target.path() + " 2>&1");
+        EXPECT_EQ(run.status, 1) << input << run.output;
+        EXPECT_NE(run.output.find("lorimak-export: cannot read " + input), std::string::npos) << run.output;
+    }
+    EXPECT_EQ(filesOf(target.path()), before);
+    for (const char* wrong : {"", "diary", "diary --skip-long-texts .", "diary --format pdf .",
+                              "points --format markdown .", "diary --from 1994 .",
                               "diary --from 2026-12 --to 2026-11 .", "import .", "import --format json a", "export ."})
         EXPECT_EQ(runTool(wrong).status, 2) << wrong;
 }

@@ -3,8 +3,9 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
-#include <iterator>
+#include <memory>
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
 #include "AddressExport.h"
@@ -47,6 +48,24 @@ bool writeOutput(const std::string& text, const std::string& file) {
     out << text;
     out.close();
     return bool(out);
+}
+
+// An export of many decades is some tens of MB; what is larger is no export.
+constexpr size_t InputSizeLimit = size_t(512) << 20;
+
+// The document of an import: a regular file, or a pipe (standard input, a process substitution); a
+// directory or a device is not read.
+bool readInput(const std::string& path, std::string& text) {
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"), std::fclose);
+    struct stat info {};
+    if (!file || ::fstat(::fileno(file.get()), &info) != 0 || !(S_ISREG(info.st_mode) || S_ISFIFO(info.st_mode)))
+        return false;
+    char chunk[64 * 1024];
+    while (size_t n = std::fread(chunk, 1, sizeof chunk, file.get())) {
+        if (text.size() + n > InputSizeLimit) return false;
+        text.append(chunk, n);
+    }
+    return std::ferror(file.get()) == 0;
 }
 
 int finish(const lorimak_export::Result& result, const std::string& outputFile) {
@@ -127,12 +146,13 @@ int main(int argc, char** argv) {
     if (args.command == "import") {
         if (args.format != "json") return usage("import reads --format json");
         if (args.operands.size() != 2) return usage("give the JSON file and the program directory");
-        std::ifstream in(args.operands[0], std::ios::binary);
-        if (!in) {
-            std::fprintf(stderr, "lorimak-export: cannot read %s\n", args.operands[0].c_str());
+        std::string json;
+        if (!readInput(args.operands[0], json)) {
+            std::fprintf(stderr,
+                         "lorimak-export: cannot read %s as an export (a regular file or a pipe of at most %zu MiB)\n",
+                         args.operands[0].c_str(), InputSizeLimit >> 20);
             return 1;
         }
-        const std::string json(std::istreambuf_iterator<char>(in), {});
         // The diary's own lock: no import while the diary writes in the same directory.
         if (!platform::LockProgramDirectory(args.operands[1])) {
             std::fprintf(stderr,
