@@ -18,12 +18,12 @@ const char* const Usage =
     "Usage: lorimak-export diary [--from YYYY-MM] [--to YYYY-MM] [--format text|markdown|json] [-o FILE] DIR\n"
     "       lorimak-export points [--from YYYY-MM] [--to YYYY-MM] [--format csv|json] [-o FILE] DIR\n"
     "       lorimak-export addresses [--format vcard|csv] [-o FILE] DIR\n"
-    "       lorimak-export import --format json [--replace] [--skip-long-texts] FILE DIR\n"
+    "       lorimak-export import --format json [--replace] FILE DIR\n"
     "DIR is the diary's program directory. The export goes to standard output or to FILE.\n"
     "An import never replaces a day's entry that DIR has already, unless --replace is given.\n"
     "An import with any problem (a malformed entry, a day twice, a text longer than the diary editor\n"
-    "holds or with a line longer than it keeps) changes nothing; --skip-long-texts skips and names\n"
-    "the days whose text the editor cannot hold instead.\n"
+    "holds or with a line longer than it keeps) changes nothing; import --skip-long-texts skips and\n"
+    "names the days whose text the editor cannot hold instead.\n"
     "Exit status: 0 done, 1 something was left out or failed (named on standard error), 2 wrong usage.\n";
 
 int usage(const std::string& problem) {
