@@ -251,23 +251,24 @@ public:
     }
 
     std::optional<ImportEntry> read(std::string& problem) {
-        if (!item_.is_object())
-            return fail(problem, "",
-                        quoted(item_) + " is not an object with a date, a text or scores, and stored facts");
-        if (!readDate(problem) || !readStoredFacts(problem)) return std::nullopt;
-        if (!(diary_ ? readText(problem) : readScores(problem))) return std::nullopt;
-        if (entry_.stored.empty())
-            return fail(problem, "stored\".\"restarts", "restarts that describe no entry (out of order or too far)");
+        const bool sound =
+            (item_.is_object() ||
+             fail(problem, "", quoted(item_) + " is not an object with a date, a text or scores, and stored facts")) &&
+            readDate(problem) && readStoredFacts(problem) && (diary_ ? readText(problem) : readScores(problem)) &&
+            (!entry_.stored.empty() ||
+             fail(problem, "stored\".\"restarts", "restarts that describe no entry (out of order or too far)"));
+        if (!sound) return std::nullopt;
         return std::move(entry_);
     }
 
 private:
-    std::nullopt_t fail(std::string& problem, const std::string& field, const std::string& what) const {
+    // Says where the problem lies and what it is; false, so that a step can return it.
+    bool fail(std::string& problem, const std::string& field, const std::string& what) const {
         problem = "entry " + std::to_string(entry_.number);
         if (!entry_.date.empty()) problem += " (" + entry_.date + ")";
         if (!field.empty()) problem += ", field \"" + field + "\"";
         problem += ": " + what;
-        return std::nullopt;
+        return false;
     }
 
     const ordered_json* field(const ordered_json& object, const char* name) const {
@@ -277,13 +278,13 @@ private:
 
     bool readDate(std::string& problem) {
         const ordered_json* date = field(item_, "date");
-        if (!date) return fail(problem, "date", "missing"), false;
-        if (!date->is_string()) return fail(problem, "date", quoted(*date) + " is not a text"), false;
+        if (!date) return fail(problem, "date", "missing");
+        if (!date->is_string()) return fail(problem, "date", quoted(*date) + " is not a text");
         const std::string text = date->get<std::string>();
         int year = 0;
         if (!parseDate(text, year, entry_.month, entry_.day) || ValidateDate(entry_.day, entry_.month, year) != 0 ||
             year < 1900 || year - 1900 > 999)
-            return fail(problem, "date", quoted(*date) + " is no date the diary keeps"), false;
+            return fail(problem, "date", quoted(*date) + " is no date the diary keeps");
         entry_.date = text;
         entry_.storedYear = year - 1900;
         return true;
@@ -291,27 +292,25 @@ private:
 
     bool readStoredFacts(std::string& problem) {
         facts_ = field(item_, "stored");
-        if (!facts_) return fail(problem, "stored", "missing"), false;
-        if (!facts_->is_object()) return fail(problem, "stored", quoted(*facts_) + " is not an object"), false;
+        if (!facts_) return fail(problem, "stored", "missing");
+        if (!facts_->is_object()) return fail(problem, "stored", quoted(*facts_) + " is not an object");
         if (const ordered_json* position = field(*facts_, "position")) {
             const auto number = wholeNumber(*position, 0, LargestPosition);
             if (!number)
                 return fail(problem, "stored\".\"position",
-                            quoted(*position) + " is not a whole number from 0 to " + std::to_string(LargestPosition)),
-                       false;
+                            quoted(*position) + " is not a whole number from 0 to " + std::to_string(LargestPosition));
             entry_.position = int(*number);
         }
         restarts_ = {0};
         if (const ordered_json* restarts = field(*facts_, "restarts")) {
             if (!restarts->is_array())
-                return fail(problem, "stored\".\"restarts", quoted(*restarts) + " is not a list"), false;
+                return fail(problem, "stored\".\"restarts", quoted(*restarts) + " is not a list");
             restarts_.clear();
             for (const auto& value : *restarts) {
                 const auto number = wholeNumber(value, 0, LargestPosition);
                 if (!number)
                     return fail(problem, "stored\".\"restarts",
-                                quoted(value) + " is not a whole number from 0 to " + std::to_string(LargestPosition)),
-                           false;
+                                quoted(value) + " is not a whole number from 0 to " + std::to_string(LargestPosition));
                 restarts_.push_back(int(*number));
             }
         }
@@ -320,23 +319,22 @@ private:
 
     bool readText(std::string& problem) {
         const ordered_json* text = field(item_, "text");
-        if (!text) return fail(problem, "text", "missing"), false;
-        if (!text->is_string()) return fail(problem, "text", quoted(*text) + " is not a text"), false;
+        if (!text) return fail(problem, "text", "missing");
+        if (!text->is_string()) return fail(problem, "text", quoted(*text) + " is not a text");
         const auto ansiText = platform::utf8ToAnsi(text->get<std::string>());
-        if (!ansiText) return fail(problem, "text", "characters that Windows-1252 cannot hold"), false;
+        if (!ansiText) return fail(problem, "text", "characters that Windows-1252 cannot hold");
         if (ansiText->find('\0') != std::string::npos)
-            return fail(problem, "text", "a zero byte, which a diary text cannot hold"), false;
+            return fail(problem, "text", "a zero byte, which a diary text cannot hold");
         std::string lineEnds = "CRLF";
         if (const ordered_json* given = field(*facts_, "lineEnds")) {
             if (!given->is_string() || (*given != "CRLF" && *given != "as stored"))
-                return fail(problem, "stored\".\"lineEnds", quoted(*given) + " is neither \"CRLF\" nor \"as stored\""),
-                       false;
+                return fail(problem, "stored\".\"lineEnds", quoted(*given) + " is neither \"CRLF\" nor \"as stored\"");
             lineEnds = given->get<std::string>();
         }
         DiaryEntry stored{entry_.day, entry_.month, entry_.storedYear, *ansiText, entry_.position, restarts_};
         if (lineEnds == "CRLF") {
             if (stored.text.find('\r') != std::string::npos)
-                return fail(problem, "text", "a CR although its line ends are to be CR LF"), false;
+                return fail(problem, "text", "a CR although its line ends are to be CR LF");
             stored.text = withStoredLineEnds(stored.text);
         }
         entry_.unfit = whatTheEditorCannotHold(stored.text);
@@ -346,19 +344,18 @@ private:
 
     bool readScores(std::string& problem) {
         const ordered_json* scores = field(item_, "scores");
-        if (!scores) return fail(problem, "scores", "missing"), false;
-        if (!scores->is_object()) return fail(problem, "scores", quoted(*scores) + " is not an object"), false;
+        if (!scores) return fail(problem, "scores", "missing");
+        if (!scores->is_object()) return fail(problem, "scores", quoted(*scores) + " is not an object");
         PointsEntry stored{entry_.day, entry_.month, entry_.storedYear, {}, entry_.position, restarts_};
         for (int c = 0; c < CategoryCount; ++c) {
             const std::string name = std::string("scores\".\"") + CategoryTable[c].name;
             const ordered_json* score = field(*scores, CategoryTable[c].name);
-            if (!score) return fail(problem, name, "missing"), false;
+            if (!score) return fail(problem, name, "missing");
             const auto number = wholeNumber(*score, LowestScore, HighestScore);
             if (!number)
                 return fail(problem, name,
                             quoted(*score) + " is not a whole number from " + std::to_string(LowestScore) + " to " +
-                                std::to_string(HighestScore)),
-                       false;
+                                std::to_string(HighestScore));
             stored.values[c] = uint8_t(*number);
         }
         entry_.stored = storedPointsEntry(stored);
