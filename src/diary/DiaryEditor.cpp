@@ -78,6 +78,8 @@ constexpr std::string_view ScalableMark = " (TrueType)";
 // The dialog's state while it is open.
 bool modified = false;
 bool keyHelpShown = false;
+// The day's stored text filled all the room that readDiaryEntry has: it may be longer than the field shows.
+bool storedTextCut = false;
 
 int weightOfBox(bool ticked) { return ticked ? 700 : 400; }
 bool confirmationsOn() { return DisplayOption(settings::ShowConfirmations); }
@@ -212,17 +214,20 @@ public:
         size_t count = std::min(room, text.size());
         std::memcpy(DiaryTextBuffer + length_, text.data(), count);
         length_ += int(count);
+        if (count < text.size()) cut_ = true;
     }
     int length() const { return length_; }
+    bool cut() const { return cut_; }
 
 private:
     int length_ = 0;
+    bool cut_ = false;
 };
 
 // Each displayed line, as the field wraps it, becomes one stored line ended by CR LF. A displayed
 // line longer than a stored line may be (very small fonts) is stored as several lines, so that no
-// character is lost.
-int collectDisplayedLines(Window& dialog) {
+// character is lost. `cut` tells whether the lines needed more room than an entry has.
+int collectDisplayedLines(Window& dialog, bool& cut) {
     TextCollector collector;
     int count = dialog.GetLineCount(TextField);
     for (int i = 0; i < count; ++i) {
@@ -234,20 +239,41 @@ int collectDisplayedLines(Window& dialog) {
             at += StoredLineLimit;
         } while (at < line.size());
     }
+    cut = collector.cut();
     return collector.length();
+}
+
+// Remembers whether the text that readDiaryEntry left in DiaryTextBuffer may have been cut there.
+void noteStoredText() {
+    storedTextCut = strnlen(DiaryTextBuffer, sizeof DiaryTextBuffer) > size_t(EditorWholeTextLimit);
+}
+
+// A save that would cut a text asks first: the day's stored text may be longer than the field could
+// show (month files may come from elsewhere), or the field's lines need more room than an entry has.
+bool mayCutOnSave(Window& dialog) {
+    const char* question = storedTextCut
+                               ? "Der gespeicherte Eintrag ist länger, als der Editor anzeigen kann! Beim Sichern "
+                                 "geht der nicht angezeigte Rest verloren. Trotzdem sichern ?"
+                               : "Der Text ist zu lang für einen Tagebucheintrag! Beim Sichern wird er gekürzt. "
+                                 "Trotzdem sichern ?";
+    return platform::MessageBox(&dialog, platform::ansi(question), QueryCaption,
+                                platform::MB_YESNO | platform::MB_ICONQUESTION) == platform::IDYES;
 }
 
 // Saves the field's text as the current day's entry; false when the month file could not be
 // changed (the user is told, and the text stays unsaved).
 bool saveEntry(Window& dialog) {
     BuildMonthFileNames();
-    int length = collectDisplayedLines(dialog);
+    bool cut = false;
+    int length = collectDisplayedLines(dialog, cut);
+    if ((cut || storedTextCut) && !mayCutOnSave(dialog)) return false;
     // One replacement of the month file drops the day's old entry and appends the new one, so a
     // crash between the two cannot lose the day's text.
     if (saveDiaryEntry(length) != 0) {
         ShowNoticeBox(&dialog, platform::ansi("Tagebucheintrag konnte nicht gesichert werden!"));
         return false;
     }
+    storedTextCut = false;
     if (confirmationsOn()) ShowInfoBox(&dialog, LoadText(301));
     return true;
 }
@@ -271,6 +297,7 @@ void redrawDateBand(Window& dialog) {
 void showCurrentDay(Window& dialog) {
     BuildMonthFileNames();
     readDiaryEntry();
+    noteStoredText();
     dialog.SetDlgItemText(TextField, bufferText());
     dialog.SetFocus(TextField);
     redrawDateBand(dialog);
@@ -302,6 +329,7 @@ void deleteEntry(Window& dialog) {
     if (askYesNo(dialog, 802) == platform::IDYES) {
         BuildMonthFileNames();
         if (deleteDiaryEntry() == 0) {
+            storedTextCut = false;
             if (confirmationsOn()) ShowInfoBox(&dialog, LoadText(302));
             dialog.SetDlgItemText(TextField, "");
         } else {
@@ -475,6 +503,7 @@ void openEditor(Window& dialog) {
     // The prompt line is a kept decoration of its static: it is there whenever the static paints.
     DrawCaptionBar(dialog, PromptLine, " Bitte Text eingeben ...", platform::RGB(255, 255, 0), SharedBrushes[BrushGrey],
                    FontArial15);
+    noteStoredText();
     dialog.SetDlgItemText(TextField, bufferText());
     dialog.SetFocus(TextField);
     dialog.SetSel(TextField, RememberedSelection.start, RememberedSelection.end);
@@ -619,4 +648,5 @@ void ResetDiaryEditorState() {
     RememberedSelection = {};
     modified = false;
     keyHelpShown = false;
+    storedTextCut = false;
 }

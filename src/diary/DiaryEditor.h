@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "diary/DiaryMonthFiles.h"
 #include "platform/Window.h"
 
 // The selection of the text field when printing started. It survives from one opening of the
@@ -36,5 +37,8 @@ inline constexpr int DiaryTextLimit = 10000;
 inline constexpr int ImportFileLimit = 10000;
 inline constexpr int StoredLineLimit = 128;
 inline constexpr int SearchTextLimit = 99;
+// The longest stored text the editor shows whole: a text that fills all the room readDiaryEntry has may
+// have been cut there, and saving it would cut it for good.
+inline constexpr int EditorWholeTextLimit = DiaryReadTextLimit - 1;
 
 intptr_t TBTEXTMSGPROC(platform::Window& dialog, const platform::Message& message);

@@ -16,6 +16,7 @@
 
 #include "DiaryTestSupport.h"
 #include "DiaryText.h"
+#include "GeneratedMonthFiles.h"
 #include "RowName.h"
 #include "TempDir.h"
 #include "core/DrawingHelpers.h"
@@ -338,6 +339,85 @@ TEST_F(DiaryEditorTest, ASaveThatCannotChangeTheMonthFileKeepsTheTextUnsaved) {
     EXPECT_EQ(shownTexts().front(), text(804));
     EXPECT_FALSE(dialog->ended());
     EXPECT_EQ((*dialog)->GetDlgItemText(TextField), "Wichtig");
+}
+
+// ---- Stored texts longer than the editor holds ----------------------------------------------------
+
+std::string fileBytes(const std::string& name) {
+    std::ifstream in(name, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+const std::string StoredTooLongQuestion =
+    platform::ansi("Der gespeicherte Eintrag ist länger, als der Editor anzeigen kann! Beim Sichern geht der nicht "
+                   "angezeigte Rest verloren. Trotzdem sichern ?");
+const std::string TextTooLongQuestion =
+    platform::ansi("Der Text ist zu lang für einen Tagebucheintrag! Beim Sichern wird er gekürzt. Trotzdem sichern ?");
+
+// A month file from elsewhere may hold a text longer than the field can show: a save that would cut it
+// asks first, "Nein" keeps the month file as it was, "Ja" stores what the field shows.
+TEST_F(DiaryEditorTest, SavingAStoredTextTooLongToShowWholeAsksBeforeCuttingIt) {
+    std::string longText;
+    while (longText.size() < 30000) longText += "Ein Satz, der sich oft wiederholt.\r\n";
+    BuildMonthFileNames();
+    const std::string stored = generated::freshEntry(CurrentDay.day, longText);
+    std::ofstream(DiaryFileName, std::ios::binary) << stored;
+    auto dialog = open();
+    EXPECT_TRUE(ShownMessageBoxes().empty());
+
+    QueueMessageBoxAnswer(platform::IDNO);
+    click(*dialog, SaveButton);
+    ASSERT_EQ(shownTexts(), std::vector<std::string>{StoredTooLongQuestion});
+    EXPECT_EQ(ShownMessageBoxes()[0].caption, QueryCaption);
+    EXPECT_EQ(ShownMessageBoxes()[0].flags & platform::MB_YESNO, unsigned(platform::MB_YESNO));
+    EXPECT_EQ(fileBytes(DiaryFileName), stored);
+
+    // A change that makes the field's text fit, then closing: "Ja" to 804 asks again (the stored text
+    // would still be cut), and "Nein" keeps the dialog open with the text.
+    (*dialog)->SetSel(TextField, 0, 1000);
+    click(*dialog, DeleteSelectionButton);
+    const std::string shown = (*dialog)->GetDlgItemText(TextField);
+    platform::testing::Reset();
+    QueueMessageBoxAnswer(platform::IDYES);
+    QueueMessageBoxAnswer(platform::IDNO);
+    click(*dialog, CloseButton);
+    EXPECT_EQ(shownTexts(), (std::vector<std::string>{text(804), StoredTooLongQuestion}));
+    EXPECT_FALSE(dialog->ended());
+    EXPECT_EQ(fileBytes(DiaryFileName), stored);
+
+    platform::testing::Reset();
+    QueueMessageBoxAnswer(platform::IDYES);
+    click(*dialog, SaveButton);
+    EXPECT_EQ(shownTexts(), (std::vector<std::string>{StoredTooLongQuestion, text(301)}));
+    const auto saved = storedText();
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(*saved, shown + "\r\n");
+    // Now the stored text is what the field shows: a short text saves without a question.
+    replaceText(*dialog, "kurz");
+    platform::testing::Reset();
+    click(*dialog, SaveButton);
+    EXPECT_EQ(shownTexts(), std::vector<std::string>{text(301)});
+    EXPECT_EQ(storedText(), "kurz\r\n");
+}
+
+// A stored text that the field shows whole but whose wrapped lines need more room than an entry has.
+TEST_F(DiaryEditorTest, SavingLinesThatNeedMoreRoomThanAnEntryHasAsksBeforeCuttingThem) {
+    std::string line;
+    while (line.size() + 5 <= size_t(StoredLineLimit) - 2) line += "Wort ";
+    std::string text;
+    while (text.size() + line.size() + 2 <= size_t(EditorWholeTextLimit)) text += line + "\r\n";
+    BuildMonthFileNames();
+    const std::string stored = generated::freshEntry(CurrentDay.day, text);
+    std::ofstream(DiaryFileName, std::ios::binary) << stored;
+    auto dialog = open();
+    ASSERT_EQ((*dialog)->GetDlgItemText(TextField), text) << "precondition: shown whole";
+    ASSERT_GT((*dialog)->GetLineCount(TextField), int(text.size() / (line.size() + 2)) * 3 / 2)
+        << "precondition: the field wraps the lines";
+
+    QueueMessageBoxAnswer(platform::IDNO);
+    click(*dialog, SaveButton);
+    EXPECT_EQ(shownTexts(), std::vector<std::string>{TextTooLongQuestion});
+    EXPECT_EQ(fileBytes(DiaryFileName), stored);
 }
 
 // ---- Question 804 and the day buttons ---------------------------------------------------------

@@ -92,6 +92,25 @@ print(b.fn.value, b.org.value, b.kind.value, "bday" in b.contents)
                     "Beispiel, Meier & Co ['Beispiel, Meier & Co'] org False\n");
 }
 
+// A reader splits structured values at ";" and lists at ",": inside a value both are escaped, in every
+// kind of field.
+TEST_F(AddressExport, SemicolonsAndCommasInsideAValueAreEscaped) {
+    AddressRecord firm;
+    firm.setText(AddressFields::Anrede, "Firma");
+    firm.setText(AddressFields::Name, "Meier; Erben, Nachfolger");
+    firm.setText(AddressFields::Strasse, "Hof 1; Eingang B");
+    firm.setText(AddressFields::Ort, "Berg, Tal");
+    ASSERT_EQ(writeAddress(file, 3, 2, firm), 0);
+    std::string cards = exportAddresses(directory.path(), AddressFormat::VCard).output;
+    for (size_t fold = cards.find("\r\n "); fold != std::string::npos; fold = cards.find("\r\n ", fold))
+        cards.erase(fold, 3); // lines unfolded
+    for (const char* line : {"FN:Meier\\; Erben\\, Nachfolger\r\n", "\nN:Meier\\; Erben\\, Nachfolger;;;;\r\n",
+                             "ORG:Meier\\; Erben\\, Nachfolger\r\n", "\":;;Hof 1\\; Eingang B;Berg\\, Tal;;;\r\n",
+                             "NOTE:Kennt \"alle\"\\; mag Käse\\,\\nund Kuchen\r\n", "FN:Beispiel\\, Meier & Co\r\n",
+                             "ORG:Beispiel\\, Meier & Co\r\n"})
+        EXPECT_NE(cards.find(line), std::string::npos) << line << "\n" << cards;
+}
+
 TEST_F(AddressExport, CsvQuotesWhatNeedsQuotingAndWritesFullYears) {
     const Result result = exportAddresses(directory.path(), AddressFormat::Csv);
     ASSERT_TRUE(result.problems.empty());

@@ -5,11 +5,13 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <limits>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <set>
 
 #include "MonthFileEntries.h"
+#include "diary/DiaryEditor.h"
 #include "platform/Ansi.h"
 #include "storage/Calendar.h"
 #include "storage/MonthFileRewrite.h"
@@ -79,6 +81,10 @@ std::vector<Entry> readAll(const std::string& directory, const char* extension, 
     std::vector<Entry> all;
     for (const MonthOfFile& file : monthFilesIn(directory, extension)) {
         if (!range.contains(file.month, file.storedYear)) continue;
+        if (!file.regular) {
+            problems.push_back(std::filesystem::path(file.path).filename().string() + ": not a regular file, left out");
+            continue;
+        }
         std::vector<Entry> entries;
         if (!reader(file, entries, problems)) {
             problems.push_back(std::filesystem::path(file.path).filename().string() + ": cannot be read");
@@ -173,66 +179,195 @@ Result exportPoints(const std::string& directory, const MonthRange& range, Point
 namespace {
 
 struct ImportEntry {
+    int number = 0; // the entry's place in the document, from 1
     int day = 0, month = 0, storedYear = 0;
     int position = 0;
     std::string stored; // the entry's stored bytes
     std::string date;   // as the JSON gave it
+    std::string unfit;  // why the diary editor could not hold the text; empty when it can
 };
 
-// One entry of the JSON document in its stored form, or a description of what is wrong with it.
-std::optional<ImportEntry> importEntry(const ordered_json& item, bool diary, std::string& problem) {
-    try {
-        ImportEntry entry;
-        entry.date = item.at("date").get<std::string>();
-        int year = 0;
-        char rest = 0;
-        if (std::sscanf(entry.date.c_str(), "%4d-%2d-%2d%c", &year, &entry.month, &entry.day, &rest) != 3 ||
-            ValidateDate(entry.day, entry.month, year) != 0 || year - 1900 > 999) {
-            problem = "no date the diary keeps";
-            return std::nullopt;
-        }
-        entry.storedYear = year - 1900;
-        const ordered_json& facts = item.at("stored");
-        entry.position = facts.value("position", 0);
-        std::vector<int> restarts = facts.value("restarts", std::vector<int>{0});
-        if (diary) {
-            const auto ansiText = platform::utf8ToAnsi(item.at("text").get<std::string>());
-            if (!ansiText) {
-                problem = "a text with characters that Windows-1252 cannot hold";
-                return std::nullopt;
-            }
-            DiaryEntry stored{entry.day, entry.month, entry.storedYear, *ansiText, entry.position, restarts};
-            if (facts.value("lineEnds", std::string("CRLF")) == "CRLF") {
-                if (stored.text.find('\r') != std::string::npos) {
-                    problem = "a text with CR although its line ends are to be CR LF";
-                    return std::nullopt;
-                }
-                stored.text = withStoredLineEnds(stored.text);
-            }
-            entry.stored = storedDiaryEntry(stored);
-        } else {
-            PointsEntry stored{entry.day, entry.month, entry.storedYear, {}, entry.position, restarts};
-            const ordered_json& scores = item.at("scores");
-            for (int c = 0; c < CategoryCount; ++c) {
-                const int value = scores.at(CategoryTable[c].name).get<int>();
-                if (value < 0 || value > 255) {
-                    problem = "a score outside 0 to 255";
-                    return std::nullopt;
-                }
-                stored.values[c] = uint8_t(value);
-            }
-            entry.stored = storedPointsEntry(stored);
-        }
-        if (entry.stored.empty()) {
-            problem = "stored facts that describe no entry";
-            return std::nullopt;
-        }
-        return entry;
-    } catch (const nlohmann::json::exception& error) {
-        problem = std::string("not an entry of the export (") + error.what() + ")";
-        return std::nullopt;
+constexpr int64_t LargestPosition = std::numeric_limits<int>::max();
+constexpr int LowestScore = 1, HighestScore = 9;
+
+// A whole number of the document from `low` to `high`; nothing for a fraction, a boolean, a text or a
+// number outside the range (which a conversion would wrap or cut).
+std::optional<int64_t> wholeNumber(const ordered_json& value, int64_t low, int64_t high) {
+    if (value.is_number_unsigned()) {
+        const uint64_t number = value.get<uint64_t>();
+        if (high < 0 || number > uint64_t(high) || int64_t(number) < low) return std::nullopt;
+        return int64_t(number);
     }
+    if (!value.is_number_integer()) return std::nullopt;
+    const int64_t number = value.get<int64_t>();
+    if (number < low || number > high) return std::nullopt;
+    return number;
 }
+
+// A value as the message quotes it, cut short.
+std::string quoted(const ordered_json& value) {
+    std::string text = value.dump();
+    if (text.size() > 40) text = text.substr(0, 37) + "...";
+    return text;
+}
+
+// "YYYY-MM-DD" with digits only; nothing for another text.
+bool parseDate(const std::string& text, int& year, int& month, int& day) {
+    if (text.size() != 10 || text[4] != '-' || text[7] != '-') return false;
+    for (size_t i : {0, 1, 2, 3, 5, 6, 8, 9})
+        if (text[i] < '0' || text[i] > '9') return false;
+    year = std::stoi(text.substr(0, 4));
+    month = std::stoi(text.substr(5, 2));
+    day = std::stoi(text.substr(8, 2));
+    return true;
+}
+
+// Why the diary editor could not show a stored text whole or keep its lines, empty when it can. The
+// editor stores lines of at most StoredLineLimit characters; a line of the text is what lies between
+// line ends (CR LF, or a single CR or LF).
+std::string whatTheEditorCannotHold(const std::string& text) {
+    if (text.size() > size_t(EditorWholeTextLimit))
+        return "a text of " + std::to_string(text.size()) + " characters, longer than the diary editor holds (" +
+               std::to_string(EditorWholeTextLimit) + ")";
+    size_t lineStart = 0, lineNumber = 1;
+    for (size_t i = 0; i <= text.size(); ++i) {
+        if (i < text.size() && text[i] != '\r' && text[i] != '\n') continue;
+        if (i - lineStart > size_t(StoredLineLimit))
+            return "line " + std::to_string(lineNumber) + " has " + std::to_string(i - lineStart) +
+                   " characters, more than a line of the diary editor keeps (" + std::to_string(StoredLineLimit) + ")";
+        if (i + 1 < text.size() && text[i] == '\r' && text[i + 1] == '\n') ++i;
+        lineStart = i + 1;
+        ++lineNumber;
+    }
+    return {};
+}
+
+// Reads one entry of the document; on a problem, says where it lies ("entry 3 (1994-06-05), field
+// \"text\": ...") and what is wrong.
+class EntryReader {
+public:
+    EntryReader(const ordered_json& item, int number, bool diary) : item_(item), diary_(diary) {
+        entry_.number = number;
+    }
+
+    std::optional<ImportEntry> read(std::string& problem) {
+        const bool sound =
+            (item_.is_object() ||
+             fail(problem, "", quoted(item_) + " is not an object with a date, a text or scores, and stored facts")) &&
+            readDate(problem) && readStoredFacts(problem) && (diary_ ? readText(problem) : readScores(problem)) &&
+            (!entry_.stored.empty() ||
+             fail(problem, "stored\".\"restarts", "restarts that describe no entry (out of order or too far)"));
+        if (!sound) return std::nullopt;
+        return std::move(entry_);
+    }
+
+private:
+    // Says where the problem lies and what it is; false, so that a step can return it.
+    bool fail(std::string& problem, const std::string& field, const std::string& what) const {
+        problem = "entry " + std::to_string(entry_.number);
+        if (!entry_.date.empty()) problem += " (" + entry_.date + ")";
+        if (!field.empty()) problem += ", field \"" + field + "\"";
+        problem += ": " + what;
+        return false;
+    }
+
+    const ordered_json* field(const ordered_json& object, const char* name) const {
+        const auto found = object.find(name);
+        return found == object.end() ? nullptr : &*found;
+    }
+
+    bool readDate(std::string& problem) {
+        const ordered_json* date = field(item_, "date");
+        if (!date) return fail(problem, "date", "missing");
+        if (!date->is_string()) return fail(problem, "date", quoted(*date) + " is not a text");
+        const std::string text = date->get<std::string>();
+        int year = 0;
+        if (!parseDate(text, year, entry_.month, entry_.day) || ValidateDate(entry_.day, entry_.month, year) != 0 ||
+            year < 1900 || year - 1900 > 999)
+            return fail(problem, "date", quoted(*date) + " is no date the diary keeps");
+        entry_.date = text;
+        entry_.storedYear = year - 1900;
+        return true;
+    }
+
+    bool readStoredFacts(std::string& problem) {
+        facts_ = field(item_, "stored");
+        if (!facts_) return fail(problem, "stored", "missing");
+        if (!facts_->is_object()) return fail(problem, "stored", quoted(*facts_) + " is not an object");
+        if (const ordered_json* position = field(*facts_, "position")) {
+            const auto number = wholeNumber(*position, 0, LargestPosition);
+            if (!number)
+                return fail(problem, "stored\".\"position",
+                            quoted(*position) + " is not a whole number from 0 to " + std::to_string(LargestPosition));
+            entry_.position = int(*number);
+        }
+        restarts_ = {0};
+        if (const ordered_json* restarts = field(*facts_, "restarts")) {
+            if (!restarts->is_array())
+                return fail(problem, "stored\".\"restarts", quoted(*restarts) + " is not a list");
+            restarts_.clear();
+            for (const auto& value : *restarts) {
+                const auto number = wholeNumber(value, 0, LargestPosition);
+                if (!number)
+                    return fail(problem, "stored\".\"restarts",
+                                quoted(value) + " is not a whole number from 0 to " + std::to_string(LargestPosition));
+                restarts_.push_back(int(*number));
+            }
+        }
+        return true;
+    }
+
+    bool readText(std::string& problem) {
+        const ordered_json* text = field(item_, "text");
+        if (!text) return fail(problem, "text", "missing");
+        if (!text->is_string()) return fail(problem, "text", quoted(*text) + " is not a text");
+        const auto ansiText = platform::utf8ToAnsi(text->get<std::string>());
+        if (!ansiText) return fail(problem, "text", "characters that Windows-1252 cannot hold");
+        if (ansiText->find('\0') != std::string::npos)
+            return fail(problem, "text", "a zero byte, which a diary text cannot hold");
+        std::string lineEnds = "CRLF";
+        if (const ordered_json* given = field(*facts_, "lineEnds")) {
+            if (!given->is_string() || (*given != "CRLF" && *given != "as stored"))
+                return fail(problem, "stored\".\"lineEnds", quoted(*given) + " is neither \"CRLF\" nor \"as stored\"");
+            lineEnds = given->get<std::string>();
+        }
+        DiaryEntry stored{entry_.day, entry_.month, entry_.storedYear, *ansiText, entry_.position, restarts_};
+        if (lineEnds == "CRLF") {
+            if (stored.text.find('\r') != std::string::npos)
+                return fail(problem, "text", "a CR although its line ends are to be CR LF");
+            stored.text = withStoredLineEnds(stored.text);
+        }
+        entry_.unfit = whatTheEditorCannotHold(stored.text);
+        entry_.stored = storedDiaryEntry(stored);
+        return true;
+    }
+
+    bool readScores(std::string& problem) {
+        const ordered_json* scores = field(item_, "scores");
+        if (!scores) return fail(problem, "scores", "missing");
+        if (!scores->is_object()) return fail(problem, "scores", quoted(*scores) + " is not an object");
+        PointsEntry stored{entry_.day, entry_.month, entry_.storedYear, {}, entry_.position, restarts_};
+        for (int c = 0; c < CategoryCount; ++c) {
+            const std::string name = std::string("scores\".\"") + CategoryTable[c].name;
+            const ordered_json* score = field(*scores, CategoryTable[c].name);
+            if (!score) return fail(problem, name, "missing");
+            const auto number = wholeNumber(*score, LowestScore, HighestScore);
+            if (!number)
+                return fail(problem, name,
+                            quoted(*score) + " is not a whole number from " + std::to_string(LowestScore) + " to " +
+                                std::to_string(HighestScore));
+            stored.values[c] = uint8_t(*number);
+        }
+        entry_.stored = storedPointsEntry(stored);
+        return true;
+    }
+
+    const ordered_json& item_;
+    const bool diary_;
+    const ordered_json* facts_ = nullptr;
+    std::vector<int> restarts_;
+    ImportEntry entry_;
+};
 
 // The stored bytes of a month file with the entries of `dropDays` removed. Diary entries are whole
 // blocks from a head up to the next head; points records are 22 bytes.
@@ -259,69 +394,163 @@ std::string withoutDays(const std::string& stored, bool diary, const std::set<in
     return kept;
 }
 
-} // namespace
-
-Result importJson(const std::string& json, const std::string& directory, const ImportOptions& options) {
-    Result result;
+// The document's entries by month file, in the order they had in their file; false (with the problems
+// named) when the document is not a sound export. Entries whose text the diary editor cannot hold are
+// problems too, or skipped and named in `skipped` when the options say so.
+bool readDocument(const std::string& json, const ImportOptions& options, bool& diary,
+                  std::map<std::string, std::vector<ImportEntry>>& byFile, std::string& skipped,
+                  std::vector<std::string>& problems) {
     ordered_json document;
     try {
         document = ordered_json::parse(json);
     } catch (const nlohmann::json::exception& error) {
-        result.problems.push_back(std::string("not JSON: ") + error.what());
-        return result;
+        problems.push_back(std::string("not JSON: ") + error.what());
+        return false;
     }
-    const std::string kind = document.value("lorimak", "");
-    if ((kind != "diary" && kind != "points") || !document.contains("entries") || !document["entries"].is_array()) {
-        result.problems.push_back("not a diary or points export of lorimak-export");
-        return result;
+    if (!document.is_object()) {
+        problems.push_back("the top level is " + quoted(document) +
+                           ", not an object of a diary or points export of lorimak-export");
+        return false;
     }
-    const bool diary = kind == "diary";
+    const auto kind = document.find("lorimak");
+    if (kind == document.end() || (*kind != "diary" && *kind != "points")) {
+        problems.push_back("field \"lorimak\": " + (kind == document.end() ? std::string("missing") : quoted(*kind)) +
+                           ", not \"diary\" or \"points\" of a lorimak-export export");
+        return false;
+    }
+    diary = *kind == "diary";
+    const auto version = document.find("version");
+    if (version != document.end() && wholeNumber(*version, FormatVersion, FormatVersion) != FormatVersion) {
+        problems.push_back("field \"version\": " + quoted(*version) + " is not a version this tool reads (" +
+                           std::to_string(FormatVersion) + ")");
+        return false;
+    }
+    const auto entries = document.find("entries");
+    if (entries == document.end() || !entries->is_array()) {
+        problems.push_back("field \"entries\": " +
+                           (entries == document.end() ? std::string("missing") : quoted(*entries) + " is not a list"));
+        return false;
+    }
+    if (options.skipTextsTheEditorCannotHold && !diary) {
+        problems.push_back("only a diary export has texts to skip");
+        return false;
+    }
     const std::string extension = diary ? "DI" : "PS";
-    // The entries of each month file, in the order they had in their file.
-    std::map<std::string, std::vector<ImportEntry>> byFile;
-    for (const auto& item : document["entries"]) {
+    std::map<std::pair<std::string, int>, int> entryOfDay; // (month file, day) -> entry number
+    int number = 0;
+    for (const auto& item : *entries) {
         std::string problem;
-        auto entry = importEntry(item, diary, problem);
+        auto entry = EntryReader(item, ++number, diary).read(problem);
         if (!entry) {
-            result.problems.push_back("entry " + item.value("date", std::string("without date")) + ": " + problem);
+            problems.push_back(problem);
             continue;
         }
-        byFile[MonthFileNameOf(entry->month, entry->storedYear, extension)].push_back(std::move(*entry));
-    }
-    for (auto& [name, entries] : byFile) {
-        std::stable_sort(entries.begin(), entries.end(),
-                         [](const ImportEntry& a, const ImportEntry& b) { return a.position < b.position; });
-        const std::string path = (std::filesystem::path(directory) / name).string();
-        std::string old;
-        if (std::filesystem::exists(path) && !readWhole(path, old)) {
-            result.problems.push_back(name + ": cannot be read, nothing imported into it");
+        const std::string name = MonthFileNameOf(entry->month, entry->storedYear, extension);
+        const auto [first, added] = entryOfDay.emplace(std::make_pair(name, entry->day), entry->number);
+        if (!added) {
+            // A month file holds one entry per day: of two, the diary would show one and lose the other.
+            problems.push_back("entry " + std::to_string(entry->number) + " (" + entry->date +
+                               "): the day appears already in entry " + std::to_string(first->second));
             continue;
         }
-        if (old.size() % (diary ? 200 : 22) != 0) {
-            result.problems.push_back(name + ": ends in a cut-off " + (diary ? "block" : "record") +
-                                      ", nothing imported into it (the diary repairs it when it next saves a day)");
-            continue;
-        }
-        std::set<int> dropDays, existing;
-        if (options.replace)
-            for (const auto& entry : entries) dropDays.insert(entry.day);
-        std::string content = withoutDays(old, diary, dropDays, existing);
-        int written = 0;
-        for (const auto& entry : entries) {
-            if (!options.replace && existing.count(entry.day)) {
-                result.output += "skipped " + entry.date + ": the day has an entry already\n";
-                continue;
+        if (!entry->unfit.empty()) {
+            if (options.skipTextsTheEditorCannotHold) {
+                skipped += "skipped " + entry->date + ": " + entry->unfit + "\n";
+            } else {
+                problems.push_back("entry " + std::to_string(entry->number) + " (" + entry->date +
+                                   "), field \"text\": " + entry->unfit);
             }
-            content += entry.stored;
-            ++written;
-        }
-        if (written == 0) continue;
-        MonthFileRewrite rewrite(path);
-        if (!rewrite.open() || !rewrite.write(content.data(), content.size()) || !rewrite.commit()) {
-            result.problems.push_back(name + ": cannot be written, nothing imported into it");
             continue;
         }
-        result.output += name + ": " + std::to_string(written) + (written == 1 ? " entry" : " entries") + "\n";
+        byFile[name].push_back(std::move(*entry));
+    }
+    return problems.empty();
+}
+
+// The new content of one month file of the import.
+struct PlannedFile {
+    std::string name;
+    std::string path;
+    std::string content;
+    int written = 0;
+};
+
+// Works out the new content of a month file from its present content; false (with the problem named)
+// when the file is no regular file or cannot be read.
+bool planFile(const std::string& directory, const std::string& name, std::vector<ImportEntry>& entries, bool diary,
+              const ImportOptions& options, PlannedFile& planned, std::string& skipped,
+              std::vector<std::string>& problems) {
+    std::stable_sort(entries.begin(), entries.end(),
+                     [](const ImportEntry& a, const ImportEntry& b) { return a.position < b.position; });
+    planned.name = name;
+    planned.path = (std::filesystem::path(directory) / name).string();
+    std::string old;
+    std::error_code error;
+    const bool present =
+        std::filesystem::symlink_status(planned.path, error).type() != std::filesystem::file_type::not_found;
+    if (present) {
+        // Only a regular file (or a link to one) is a month file: a directory, FIFO or device is
+        // never opened, and a link to nothing is not followed to make a file elsewhere.
+        if (!std::filesystem::is_regular_file(planned.path, error)) {
+            problems.push_back(name + ": not a regular file, nothing can be imported into it");
+            return false;
+        }
+        if (!readWhole(planned.path, old)) {
+            problems.push_back(name + ": cannot be read, nothing can be imported into it");
+            return false;
+        }
+    }
+    if (old.size() % (diary ? 200 : 22) != 0) {
+        problems.push_back(name + ": ends in a cut-off " + (diary ? "block" : "record") +
+                           ", nothing can be imported into it (the diary repairs it when it next saves a day)");
+        return false;
+    }
+    std::set<int> dropDays, existing;
+    if (options.replace)
+        for (const auto& entry : entries) dropDays.insert(entry.day);
+    planned.content = withoutDays(old, diary, dropDays, existing);
+    for (const auto& entry : entries) {
+        if (!options.replace && existing.count(entry.day)) {
+            skipped += "skipped " + entry.date + ": the day has an entry already\n";
+            continue;
+        }
+        planned.content += entry.stored;
+        ++planned.written;
+    }
+    return true;
+}
+
+} // namespace
+
+Result importJson(const std::string& json, const std::string& directory, const ImportOptions& options) {
+    Result result;
+    bool diary = true;
+    std::map<std::string, std::vector<ImportEntry>> byFile;
+    std::string skipped;
+    // Every entry and every month file is checked before the first file changes: a document with any
+    // problem changes nothing.
+    bool sound = readDocument(json, options, diary, byFile, skipped, result.problems);
+    std::vector<PlannedFile> plan;
+    if (sound) {
+        for (auto& [name, entries] : byFile) {
+            PlannedFile planned;
+            if (!planFile(directory, name, entries, diary, options, planned, skipped, result.problems)) sound = false;
+            else if (planned.written > 0) plan.push_back(std::move(planned));
+        }
+    }
+    if (!sound) {
+        result.problems.push_back("nothing imported");
+        return result;
+    }
+    result.output = skipped;
+    for (const PlannedFile& planned : plan) {
+        MonthFileRewrite rewrite(planned.path);
+        if (!rewrite.open() || !rewrite.write(planned.content.data(), planned.content.size()) || !rewrite.commit()) {
+            result.problems.push_back(planned.name + ": cannot be written, nothing imported into it");
+            continue;
+        }
+        result.output += planned.name + ": " + std::to_string(planned.written) +
+                         (planned.written == 1 ? " entry" : " entries") + "\n";
     }
     return result;
 }

@@ -31,9 +31,13 @@ Result exportPoints(const std::string& directory, const MonthRange& range, Point
 
 struct ImportOptions {
     bool replace = false; // replace a day's entry that the directory has already
+    // Skip (and name) the days whose text the diary editor cannot hold, instead of refusing the import.
+    bool skipTextsTheEditorCannotHold = false;
 };
 // Reads a JSON export (diary or points) and adds its entries to the month files of `directory`, each
 // month file changed in one safe rewrite. `output` lists what was written and what was skipped.
+// A document with any problem (malformed, a day twice, a text the diary editor cannot hold, a month file
+// that is not a regular file or cannot be read) changes no file; its problems are named.
 Result importJson(const std::string& json, const std::string& directory, const ImportOptions& options);
 
 } // namespace lorimak_export

@@ -1,11 +1,12 @@
 #include "MonthFileEntries.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
+#include <memory>
 
+#include "platform/SafeRewrite.h"
 #include "storage/Calendar.h"
 #include "storage/RecordCodec.h"
 
@@ -70,12 +71,15 @@ std::string where(const MonthOfFile& file, size_t pairPosition) {
 } // namespace
 
 bool readWhole(const std::string& path, std::string& bytes) {
-    std::ifstream in(path, std::ios::binary | std::ios::ate);
-    if (!in) return false;
-    bytes.resize(size_t(in.tellg()));
-    in.seekg(0);
-    in.read(bytes.data(), std::streamsize(bytes.size()));
-    return bool(in);
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(platform::openRegularFileForReading(path), std::fclose);
+    if (!file) return false;
+    bytes.clear();
+    char chunk[64 * 1024];
+    while (size_t n = std::fread(chunk, 1, sizeof chunk, file.get())) {
+        if (bytes.size() + n > MonthFileSizeLimit) return false;
+        bytes.append(chunk, n);
+    }
+    return std::ferror(file.get()) == 0;
 }
 
 std::vector<MonthOfFile> monthFilesIn(const std::string& directory, const std::string& extension) {
@@ -84,7 +88,7 @@ std::vector<MonthOfFile> monthFilesIn(const std::string& directory, const std::s
     for (const auto& item : std::filesystem::directory_iterator(directory, error)) {
         const std::string name = item.path().filename().string();
         const auto parsed = ParseMonthFileName(name, extension);
-        if (parsed && item.is_regular_file(error)) files.push_back({parsed->month, parsed->storedYear, item.path()});
+        if (parsed) files.push_back({parsed->month, parsed->storedYear, item.path(), item.is_regular_file(error)});
     }
     std::sort(files.begin(), files.end());
     return files;

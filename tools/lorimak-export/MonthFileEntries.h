@@ -14,12 +14,14 @@ struct MonthOfFile {
     int month = 0;      // 1 to 12
     int storedYear = 0; // calendar year - 1900
     std::string path;
+    bool regular = true; // false: named like a month file but a directory, FIFO, device or dangling link
     bool operator<(const MonthOfFile& other) const {
         return storedYear != other.storedYear ? storedYear < other.storedYear : month < other.month;
     }
 };
 
 // The month files of one kind ("DI" or "PS") in `directory`, in date order; other names are left out.
+// What is named like a month file but is no regular file is listed too, with `regular` false.
 std::vector<MonthOfFile> monthFilesIn(const std::string& directory, const std::string& extension);
 
 struct DiaryEntry {
@@ -51,7 +53,12 @@ bool readPointsEntries(const MonthOfFile& file, std::vector<PointsEntry>& entrie
 std::string storedDiaryEntry(const DiaryEntry& entry);
 std::string storedPointsEntry(const PointsEntry& entry);
 
-// The whole content of a file; false when it cannot be read.
+// No month file the diary writes comes near this size (a month of the longest texts is about 1.3 MB);
+// a larger file is not read whole.
+inline constexpr size_t MonthFileSizeLimit = 64u << 20;
+
+// The whole content of a regular file of at most MonthFileSizeLimit bytes; false when it cannot be read
+// (missing, no regular file, too large, a read error). A FIFO or device is never waited on.
 bool readWhole(const std::string& path, std::string& bytes);
 
 } // namespace lorimak_export

@@ -3,8 +3,9 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
-#include <iterator>
+#include <memory>
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
 #include "AddressExport.h"
@@ -21,6 +22,9 @@ const char* const Usage =
     "       lorimak-export import --format json [--replace] FILE DIR\n"
     "DIR is the diary's program directory. The export goes to standard output or to FILE.\n"
     "An import never replaces a day's entry that DIR has already, unless --replace is given.\n"
+    "An import with any problem (a malformed entry, a day twice, a text longer than the diary editor\n"
+    "holds or with a line longer than it keeps) changes nothing; import --skip-long-texts skips and\n"
+    "names the days whose text the editor cannot hold instead.\n"
     "Exit status: 0 done, 1 something was left out or failed (named on standard error), 2 wrong usage.\n";
 
 int usage(const std::string& problem) {
@@ -33,6 +37,7 @@ struct Arguments {
     std::string format;
     std::string outputFile;
     bool replace = false;
+    bool skipLongTexts = false;
     lorimak_export::MonthRange range;
     std::vector<std::string> operands;
 };
@@ -46,13 +51,31 @@ bool writeOutput(const std::string& text, const std::string& file) {
     return bool(out);
 }
 
+// An export of many decades is some tens of MB; what is larger is no export.
+constexpr size_t InputSizeLimit = size_t(512) << 20;
+
+// The document of an import: a regular file, or a pipe (standard input, a process substitution); a
+// directory or a device is not read.
+bool readInput(const std::string& path, std::string& text) {
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"), std::fclose);
+    struct stat info {};
+    if (!file || ::fstat(::fileno(file.get()), &info) != 0 || !(S_ISREG(info.st_mode) || S_ISFIFO(info.st_mode)))
+        return false;
+    char chunk[64 * 1024];
+    while (size_t n = std::fread(chunk, 1, sizeof chunk, file.get())) {
+        if (text.size() + n > InputSizeLimit) return false;
+        text.append(chunk, n);
+    }
+    return std::ferror(file.get()) == 0;
+}
+
 int finish(const lorimak_export::Result& result, const std::string& outputFile) {
+    for (const auto& problem : result.problems) std::fprintf(stderr, "lorimak-export: %s\n", problem.c_str());
     if (!writeOutput(result.output, outputFile)) {
         std::fprintf(stderr, "lorimak-export: cannot write %s\n",
                      outputFile.empty() ? "the output" : outputFile.c_str());
         return 1;
     }
-    for (const auto& problem : result.problems) std::fprintf(stderr, "lorimak-export: %s\n", problem.c_str());
     return result.problems.empty() ? 0 : 1;
 }
 
@@ -83,6 +106,8 @@ int main(int argc, char** argv) {
             }
         } else if (arg == "--replace") {
             args.replace = true;
+        } else if (arg == "--skip-long-texts") {
+            args.skipLongTexts = true;
         } else if (arg.size() > 1 && arg[0] == '-') {
             return usage("unknown option " + arg);
         } else {
@@ -90,6 +115,7 @@ int main(int argc, char** argv) {
         }
     }
     if (args.range.from > args.range.to) return usage("--from names a month after --to");
+    if (args.skipLongTexts && args.command != "import") return usage("--skip-long-texts belongs to import");
     if (args.command == "diary" || args.command == "points") {
         if (args.operands.size() != 1) return usage("give one program directory");
         if (args.replace) return usage("--replace belongs to import");
@@ -123,12 +149,13 @@ int main(int argc, char** argv) {
     if (args.command == "import") {
         if (args.format != "json") return usage("import reads --format json");
         if (args.operands.size() != 2) return usage("give the JSON file and the program directory");
-        std::ifstream in(args.operands[0], std::ios::binary);
-        if (!in) {
-            std::fprintf(stderr, "lorimak-export: cannot read %s\n", args.operands[0].c_str());
+        std::string json;
+        if (!readInput(args.operands[0], json)) {
+            std::fprintf(stderr,
+                         "lorimak-export: cannot read %s as an export (a regular file or a pipe of at most %zu MiB)\n",
+                         args.operands[0].c_str(), InputSizeLimit >> 20);
             return 1;
         }
-        const std::string json(std::istreambuf_iterator<char>(in), {});
         // The diary's own lock: no import while the diary writes in the same directory.
         if (!platform::LockProgramDirectory(args.operands[1])) {
             std::fprintf(stderr,
@@ -139,6 +166,7 @@ int main(int argc, char** argv) {
         }
         lorimak_export::ImportOptions options;
         options.replace = args.replace;
+        options.skipTextsTheEditorCannotHold = args.skipLongTexts;
         return finish(lorimak_export::importJson(json, args.operands[1], options), args.outputFile);
     }
     return usage("unknown command " + args.command);
