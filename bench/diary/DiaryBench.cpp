@@ -44,7 +44,7 @@ std::vector<std::string> monthFiles(const char* extension) {
 }
 
 struct Timing {
-    double mean = 0, worst = 0, best = 1e300, processor = 0;
+    double mean = 0, worst = 0, best = 1e300, processor = 0, bestProcessor = 1e300;
     int runs = 0;
 };
 
@@ -54,7 +54,9 @@ void addRun(Timing& timing, const std::function<void()>& work) {
     const std::clock_t processorStart = std::clock();
     work();
     const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-    timing.processor += 1000.0 * double(std::clock() - processorStart) / CLOCKS_PER_SEC;
+    const double processorMs = 1000.0 * double(std::clock() - processorStart) / CLOCKS_PER_SEC;
+    timing.processor += processorMs;
+    timing.bestProcessor = std::min(timing.bestProcessor, processorMs);
     timing.mean += ms;
     timing.worst = std::max(timing.worst, ms);
     timing.best = std::min(timing.best, ms);
@@ -85,21 +87,13 @@ void report(const char* what, const Timing& timing, double targetMs) {
     std::printf("\n");
 }
 
-// The best round of `timing` against the best round of `floor`, with the limit of that ratio.
+// `timing` against `floor`, with the limit of that ratio: the best rounds of the processor time this
+// process spent (which leaves out the time it waited for a processor that others kept busy), and the best
+// rounds of the wall-clock time (which shows the ratio as a user would see it on an idle machine).
 void reportRatio(const char* what, const Timing& timing, const Timing& floor, double limit) {
-    const double ratio = timing.best / floor.best;
-    std::printf("%s: %.2f x the floor (limit %.1f x): %s\n", what, ratio, limit, ratio <= limit ? "met" : "MISSED");
-}
-
-// The list line of the diary kind: date, weekday, count, preview, as the list shows it.
-std::string diaryLine(const DiaryListEntry& entry) {
-    char date[40];
-    std::snprintf(date, sizeof date, "%04d/%02d/%02d", 1900 + entry.storedYear, entry.month, entry.day);
-    std::string line = date;
-    line += '\t';
-    AppendWeekdayName(entry.day, entry.month, 1900 + entry.storedYear, line);
-    line += '\t' + std::to_string(entry.characterCount) + '\t' + entry.preview;
-    return line;
+    const double ratio = timing.bestProcessor / floor.bestProcessor;
+    std::printf("%s: %.2f x the floor in processor time, %.2f x in wall-clock time (limit %.1f x): %s\n", what, ratio,
+                timing.best / floor.best, limit, ratio <= limit ? "met" : "MISSED");
 }
 
 std::string pointsLine(const PointsListEntry& entry) {
@@ -136,12 +130,14 @@ std::string pointsLine(const PointsListEntry& entry) {
 
 // What the diary list does: the entries of each month file as lines, all lines sorted.
 [[gnu::noinline]] size_t fillDiaryList() {
+    const auto names = monthFiles("DI");
     std::vector<std::string> lines;
+    lines.reserve(31 * names.size());
     std::vector<DiaryListEntry> entries;
-    for (const auto& name : monthFiles("DI")) {
+    for (const auto& name : names) {
         entries.clear();
         scanDiaryMonthForList(name, entries);
-        for (const auto& entry : entries) lines.push_back(diaryLine(entry));
+        for (const auto& entry : entries) lines.push_back(diaryListLine(entry));
     }
     std::sort(lines.begin(), lines.end());
     return lines.size();
@@ -157,6 +153,20 @@ size_t fillPointsList() {
     return lines.size();
 }
 
+// The capitals A to Z in lower case, sixteen bytes at a time; other bytes stay.
+void lowerCapitals(std::string& text) {
+    using Bytes16 = uint8_t __attribute__((vector_size(16)));
+    size_t at = 0;
+    for (; at + sizeof(Bytes16) <= text.size(); at += sizeof(Bytes16)) {
+        Bytes16 bytes;
+        std::memcpy(&bytes, text.data() + at, sizeof bytes);
+        bytes += Bytes16((bytes >= 'A') & (bytes <= 'Z')) & ('a' - 'A');
+        std::memcpy(text.data() + at, &bytes, sizeof bytes);
+    }
+    for (; at < text.size(); ++at)
+        if (text[at] >= 'A' && text[at] <= 'Z') text[at] = char(text[at] - 'A' + 'a');
+}
+
 // What the text search does with every entry: its capitals A to Z lowered, the words looked for.
 [[gnu::noinline]] size_t searchEveryEntry(const char* words, size_t& searched) {
     size_t found = 0;
@@ -165,7 +175,7 @@ size_t fillPointsList() {
     for (const auto& name : monthFiles("DI"))
         forEachDiaryEntry(name, [&](int, std::string_view text) {
             lowered.assign(text);
-            for (char& c : lowered) c = char(c + (uint8_t(c - 'A') < 26 ? 'a' - 'A' : 0));
+            lowerCapitals(lowered);
             ++searched;
             // The text holds no zero byte before its end.
             found += std::strstr(lowered.c_str(), words) != nullptr;
@@ -228,7 +238,7 @@ int main(int argc, char** argv) {
     size_t listed = 0, searched = 0, found = 0;
     uint64_t floorSum = 0;
     Timing floor, listFill, textSearch;
-    for (int round = 0; round < (once ? 1 : 15); ++round) {
+    for (int round = 0; round < (once ? 1 : 25); ++round) {
         addRun(floor, [&] { floorSum += readEveryDiaryFileWhole(); });
         addRun(listFill, [&] { listed = fillDiaryList(); });
         addRun(textSearch, [&] { found = searchEveryEntry("spaziergang mit regen", searched); });

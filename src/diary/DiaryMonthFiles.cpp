@@ -1,6 +1,8 @@
 #include "diary/DiaryMonthFiles.h"
 
 #include <algorithm>
+#include <charconv>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #if defined(__SSE2__)
@@ -233,46 +235,13 @@ int countExpectedBlock(const uint8_t* stored, const ExpectedBlock& expected) {
     for (int offset = 0; offset + VectorBytes <= TailStart + VectorBytes / 2; offset += VectorBytes)
         subtractExpected(load16(stored + offset), load16(expected.stored + offset), allLanes, tagMismatch, counted);
     subtractExpected(load16(stored + TailStart), load16(expected.stored + TailStart), TailBytes, tagMismatch, counted);
-    int sum = 0;
-    for (int lane = 0; lane < VectorBytes; ++lane) {
-        if (tagMismatch[lane] != 0) return -1;
-        sum += counted[lane];
-    }
-    return sum;
+    using Words = uint64_t __attribute__((vector_size(16)));
+    const Words mismatchWords = Words(tagMismatch), countWords = Words(counted);
+    if ((mismatchWords[0] | mismatchWords[1]) != 0) return -1;
+    // No lane counts more than 13, so the sum of a word's eight bytes fits its top byte.
+    constexpr uint64_t ByteSum = 0x0101010101010101;
+    return int((countWords[0] * ByteSum >> 56) + (countWords[1] * ByteSum >> 56));
 }
-
-// One block of a month file as the entry list needs it: its plain bytes on demand, and the count of
-// its characters.
-class ListedBlock {
-public:
-    explicit ListedBlock(const uint8_t* stored) : stored_(stored) {
-        const ExpectedBlock* expected = expectedBlockFor(stored);
-        counted_ = expected ? countExpectedBlock(stored, *expected) : -1;
-        if (counted_ >= 0) {
-            expected_ = expected->stored;
-        } else {
-            // Tags off the expected sequence (or unknown ones): decoded pair by pair as before.
-            std::memcpy(decoded_, stored, BlockStored);
-            decodeRecord(decoded_, BlockStored);
-            counted_ = countedCharacters(decoded_, DiaryBlockSize);
-        }
-    }
-    uint8_t plain(int index) const {
-        return expected_ ? uint8_t(stored_[2 * index + 1] - expected_[2 * index + 1]) : decoded_[index];
-    }
-    // Counted characters from `start` to the end of the block.
-    int countedFrom(int start) const {
-        int counted = counted_;
-        for (int index = 0; index < start; ++index) counted -= CountedCharacters.counts[plain(index)];
-        return counted;
-    }
-
-private:
-    const uint8_t* stored_;
-    const uint8_t* expected_ = nullptr;
-    int counted_ = 0;
-    uint8_t decoded_[BlockStored];
-};
 
 // The plain bytes of a whole block whose tags are all the expected ones, into `plain` (100 bytes); false
 // when any tag is not (then `plain` holds nothing of use).
@@ -303,6 +272,48 @@ bool decodeExpectedBlock(const uint8_t* stored, const ExpectedBlock& expected, u
     return mismatch == 0;
 #endif
 }
+
+// One block of a month file as the entry list needs it: its plain bytes on demand, and the count of
+// its characters.
+class ListedBlock {
+public:
+    explicit ListedBlock(const uint8_t* stored) : stored_(stored) {
+        const ExpectedBlock* expected = expectedBlockFor(stored);
+        counted_ = expected ? countExpectedBlock(stored, *expected) : -1;
+        if (counted_ >= 0) {
+            expectedBlock_ = expected;
+            expected_ = expected->stored;
+        } else {
+            // Tags off the expected sequence (or unknown ones): decoded pair by pair as before.
+            std::memcpy(decoded_, stored, BlockStored);
+            decodeRecord(decoded_, BlockStored);
+            counted_ = countedCharacters(decoded_, DiaryBlockSize);
+        }
+    }
+    uint8_t plain(int index) const {
+        return expected_ ? uint8_t(stored_[2 * index + 1] - expected_[2 * index + 1]) : decoded_[index];
+    }
+    // All 100 plain bytes.
+    const uint8_t* plainBytes() {
+        if (expected_ && !decodedAll_) decodeExpectedBlock(stored_, *expectedBlock_, decoded_);
+        decodedAll_ = true;
+        return decoded_;
+    }
+    // Counted characters from `start` to the end of the block.
+    int countedFrom(int start) const {
+        int counted = counted_;
+        for (int index = 0; index < start; ++index) counted -= CountedCharacters.counts[plain(index)];
+        return counted;
+    }
+
+private:
+    const uint8_t* stored_;
+    const ExpectedBlock* expectedBlock_ = nullptr;
+    const uint8_t* expected_ = nullptr;
+    int counted_ = 0;
+    bool decodedAll_ = false;
+    uint8_t decoded_[BlockStored];
+};
 
 // Decodes a whole block into `plain` (100 bytes) and says whether that gave the same bytes as decoding each
 // of its search units by itself: so it does when every tag is a known one.
@@ -350,6 +361,41 @@ int saveDiaryEntry(int length) {
     return rewriteDiaryMonth(mode, textLengthInBuffer(length));
 }
 
+void AppendListDate(int fullYear, int month, int day, std::string& text) {
+    if (fullYear < 0 || fullYear > 9999 || month < 0 || month > 99 || day < 0 || day > 99) {
+        char date[48];
+        std::snprintf(date, sizeof date, "%04d/%02d/%02d", fullYear, month, day);
+        text += date;
+        return;
+    }
+    const char date[10] = {char('0' + fullYear / 1000),
+                           char('0' + fullYear / 100 % 10),
+                           char('0' + fullYear / 10 % 10),
+                           char('0' + fullYear % 10),
+                           '/',
+                           char('0' + month / 10),
+                           char('0' + month % 10),
+                           '/',
+                           char('0' + day / 10),
+                           char('0' + day % 10)};
+    text.append(date, sizeof date);
+}
+
+std::string diaryListLine(const DiaryListEntry& entry) {
+    std::string line;
+    line.reserve(32 + entry.preview.size());
+    AppendListDate(1900 + entry.storedYear, entry.month, entry.day, line);
+    line += '\t';
+    AppendWeekdayName(entry.day, entry.month, 1900 + entry.storedYear, line);
+    line += '\t';
+    char count[16];
+    const auto end = std::to_chars(count, count + sizeof count, entry.characterCount).ptr;
+    line.append(count, end);
+    line += '\t';
+    line += entry.preview;
+    return line;
+}
+
 int scanDiaryMonthForList(const std::string& fileName, std::vector<DiaryListEntry>& entries) {
     const auto name = ParseMonthFileName(baseName(fileName), "DI");
     if (!name) return -1;
@@ -360,19 +406,14 @@ int scanDiaryMonthForList(const std::string& fileName, std::vector<DiaryListEntr
     std::string preview;
     forEachStoredBlock(file.get(), [&](const uint8_t* stored, int size) {
         if (size < BlockStored) return; // a block cut off never ends an entry
-        const ListedBlock block(stored);
+        ListedBlock block(stored);
         int textStart = 0;
         if (block.plain(0) == '*' && block.plain(1) == ';' && block.plain(2) == '*') {
             day = block.plain(3);
             textStart = DiaryHeaderSize;
-            char shown[PreviewLength];
-            int length = 0;
-            for (; length < PreviewLength; ++length) {
-                const char character = char(block.plain(DiaryHeaderSize + length));
-                if (character == 0) break;
-                shown[length] = character == '\r' || character == '\n' ? ' ' : character;
-            }
-            preview.assign(shown, size_t(length));
+            const char* text = reinterpret_cast<const char*>(block.plainBytes() + DiaryHeaderSize);
+            preview.assign(text, strnlen(text, PreviewLength));
+            for (char& character : preview) character = character == '\r' || character == '\n' ? ' ' : character;
         }
         characterCount += block.countedFrom(textStart);
         if (block.plain(DiaryBlockSize - 1) != 0) return;

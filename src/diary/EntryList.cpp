@@ -69,34 +69,26 @@ const ListKindTexts& kindTexts() { return listKind == PrintKind::PointsEntry ? P
 
 using platform::ansi;
 
-std::string listDate(int storedYear, int month, int day) {
-    char text[48];
-    std::snprintf(text, sizeof text, "%04d/%02d/%02d", 1900 + storedYear, month, day);
-    return text;
-}
-
 std::string lineHead(int storedYear, int month, int day) {
-    std::string line = listDate(storedYear, month, day) + "\t";
+    std::string line;
+    AppendListDate(1900 + storedYear, month, day, line);
+    line += '\t';
     AppendWeekdayName(day, month, 1900 + storedYear, line);
     line += '\t';
     return line;
 }
 
-void addDiaryLines(platform::Window& dialog, const std::string& fileName) {
+void addDiaryLines(std::vector<std::string>& lines, const std::string& fileName) {
     std::vector<DiaryListEntry> entries;
     if (scanDiaryMonthForList(fileName, entries) != 0) return;
     for (const auto& entry : entries) {
         ++entryCount;
-        std::string line = lineHead(entry.storedYear, entry.month, entry.day);
-        line += std::to_string(entry.characterCount);
-        line += '\t';
-        line += entry.preview;
-        dialog.ListAddString(EntryListBox, line);
+        lines.push_back(diaryListLine(entry));
         totalCount += entry.characterCount;
     }
 }
 
-void addPointsLines(platform::Window& dialog, const std::string& fileName) {
+void addPointsLines(std::vector<std::string>& lines, const std::string& fileName) {
     std::vector<PointsListEntry> entries;
     if (scanPointsMonth(fileName, entries) != 0) return;
     for (const auto& entry : entries) {
@@ -109,7 +101,7 @@ void addPointsLines(platform::Window& dialog, const std::string& fileName) {
         line += '\t';
         formatTwoDecimals(total / 10.0, line);
         totalCount += total;
-        dialog.ListAddString(EntryListBox, line);
+        lines.push_back(std::move(line));
     }
 }
 
@@ -120,15 +112,18 @@ bool fillList(platform::Window& dialog) {
     entryCount = 0;
     totalCount = 0;
     bool anyFile = false;
+    // The lines of all files go into the sorted list in one step, instead of one sorted insertion each.
+    std::vector<std::string> lines;
     setDiaryScanProgress(platform::KeepResponsive);
     for (const auto& pattern : AllMonthFilePatterns(kindTexts().monthFileExtension)) {
         for (const auto& fileName : platform::findFiles(pattern)) {
             anyFile = true;
-            if (listKind == PrintKind::PointsEntry) addPointsLines(dialog, fileName);
-            else addDiaryLines(dialog, fileName);
+            if (listKind == PrintKind::PointsEntry) addPointsLines(lines, fileName);
+            else addDiaryLines(lines, fileName);
         }
     }
     setDiaryScanProgress(nullptr);
+    dialog.ListAddStrings(EntryListBox, std::move(lines));
     return anyFile;
 }
 
