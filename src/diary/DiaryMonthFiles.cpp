@@ -152,7 +152,7 @@ constexpr int ChunkBlocks = 256;
 
 // Calls `visit(stored, size)` with every whole block of the file (size 200), in order, and then with
 // what follows the last whole block when the file ends inside a block (the rest of a write cut off from
-// outside; size 1 to 199). A read error ends the file there.
+// outside; size 1 to 199). A read error ends the file there; `visit` returning false ends the reading.
 template <typename Visit> void forEachStoredBlock(std::FILE* file, Visit&& visit) {
     const auto chunk = std::make_unique_for_overwrite<uint8_t[]>(ChunkBlocks * BlockStored);
     int64_t blocksRead = 0;
@@ -161,7 +161,7 @@ template <typename Visit> void forEachStoredBlock(std::FILE* file, Visit&& visit
         const size_t blocks = got / BlockStored;
         for (size_t block = 0; block < blocks; ++block) {
             reportScanProgress(blocksRead);
-            visit(chunk.get() + block * BlockStored, BlockStored);
+            if (!visit(chunk.get() + block * BlockStored, BlockStored)) return;
         }
         if (got < size_t(ChunkBlocks) * BlockStored) {
             if (got % BlockStored != 0) visit(chunk.get() + blocks * BlockStored, int(got % BlockStored));
@@ -329,6 +329,23 @@ bool decodeBlockAsUnits(const uint8_t* stored, uint8_t* plain) {
     return allKnown;
 }
 
+// The plain bytes of the whole search units of a block (or of the cut-off rest of one), each decoded as
+// if by itself, into `plain`; returns the number of units.
+int decodeSearchUnits(const uint8_t* stored, int size, uint8_t* plain) {
+    constexpr int UnitsPerBlock = DiaryBlockSize / SearchUnitPlain;
+    const int units = size / SearchUnitStored;
+    if (units == UnitsPerBlock && decodeBlockAsUnits(stored, plain)) return units;
+    // A pair with an unknown tag leaves the byte that the unit's own decoding left, so such a block is
+    // decoded a search unit at a time.
+    std::memcpy(plain, stored, size_t(size));
+    for (int unit = 0; unit < units; ++unit) {
+        uint8_t* unitBytes = plain + unit * SearchUnitStored;
+        decodeRecord(unitBytes, SearchUnitStored);
+        std::memmove(plain + unit * SearchUnitPlain, unitBytes, SearchUnitPlain);
+    }
+    return units;
+}
+
 } // namespace
 
 void setDiaryScanProgress(void (*progress)()) { scanProgress = progress; }
@@ -340,16 +357,28 @@ int paddedDiaryTextLength(int length) {
 int readDiaryEntry() {
     std::memset(DiaryTextBuffer, 0, sizeof DiaryTextBuffer);
     MonthFileHandle file = openMonthFileForReading(DiaryFileName);
-    if (!file || !findEntryHead(file.get(), currentDayByte())) return -1;
+    if (!file) return -1;
+    // Search units are read until the first head of the day; its text runs up to the next head or
+    // until the buffer is full.
+    const uint8_t day = currentDayByte();
+    bool found = false;
     int position = 0;
-    while (readMonthFileUnit(file.get(), RecordBuffer, SearchUnitStored)) {
-        decodeRecord(RecordBuffer, SearchUnitStored);
-        if (beginsWithMarker(RecordBuffer)) break;
-        if (position + SearchUnitPlain > DiaryReadTextLimit) break;
-        std::memcpy(DiaryTextBuffer + position, RecordBuffer, SearchUnitPlain);
-        position += SearchUnitPlain;
-    }
-    return 0;
+    uint8_t plain[BlockStored];
+    forEachStoredBlock(file.get(), [&](const uint8_t* stored, int size) {
+        const int units = decodeSearchUnits(stored, size, plain);
+        for (int unit = 0; unit < units; ++unit) {
+            const uint8_t* unitPlain = plain + unit * SearchUnitPlain;
+            if (!found) {
+                found = beginsWithMarker(unitPlain) && unitPlain[3] == day;
+                continue;
+            }
+            if (beginsWithMarker(unitPlain) || position + SearchUnitPlain > DiaryReadTextLimit) return false;
+            std::memcpy(DiaryTextBuffer + position, unitPlain, SearchUnitPlain);
+            position += SearchUnitPlain;
+        }
+        return true;
+    });
+    return found ? 0 : -1;
 }
 
 int appendDiaryEntry(int length) { return rewriteDiaryMonth(OldEntries::KeptAsStored, textLengthInBuffer(length)); }
@@ -405,7 +434,7 @@ int scanDiaryMonthForList(const std::string& fileName, std::vector<DiaryListEntr
     int64_t characterCount = 0;
     std::string preview;
     forEachStoredBlock(file.get(), [&](const uint8_t* stored, int size) {
-        if (size < BlockStored) return; // a block cut off never ends an entry
+        if (size < BlockStored) return true; // a block cut off never ends an entry
         ListedBlock block(stored);
         int textStart = 0;
         if (block.plain(0) == '*' && block.plain(1) == ';' && block.plain(2) == '*') {
@@ -416,13 +445,14 @@ int scanDiaryMonthForList(const std::string& fileName, std::vector<DiaryListEntr
             for (char& character : preview) character = character == '\r' || character == '\n' ? ' ' : character;
         }
         characterCount += block.countedFrom(textStart);
-        if (block.plain(DiaryBlockSize - 1) != 0) return;
+        if (block.plain(DiaryBlockSize - 1) != 0) return true;
         if (isDayOfMonth(day)) {
             entries.push_back(
                 {day, name->month, name->storedYear, int32_t(std::min<int64_t>(characterCount, INT32_MAX)), preview});
         }
         day = 0;
         characterCount = 0;
+        return true;
     });
     return 0;
 }
@@ -469,24 +499,14 @@ int forEachDiaryEntry(const std::string& fileName, const std::function<void(int 
             day = unitPlain[3];
         }
     };
-    constexpr int UnitsPerBlock = DiaryBlockSize / SearchUnitPlain;
     uint8_t plain[BlockStored];
     forEachStoredBlock(file.get(), [&](const uint8_t* stored, int size) {
-        const int units = size / SearchUnitStored;
-        if (units < UnitsPerBlock || !decodeBlockAsUnits(stored, plain)) {
-            // A pair with an unknown tag leaves the byte that the unit's own decoding left, so such a
-            // block is decoded a search unit at a time, as readDiaryEntry does.
-            std::memcpy(plain, stored, size_t(size));
-            for (int unit = 0; unit < units; ++unit) {
-                uint8_t* unitBytes = plain + unit * SearchUnitStored;
-                decodeRecord(unitBytes, SearchUnitStored);
-                std::memmove(plain + unit * SearchUnitPlain, unitBytes, SearchUnitPlain);
-            }
-        }
+        const int units = decodeSearchUnits(stored, size, plain);
         for (int unit = 0; unit < units;) {
             unit = takeText(plain, unit, units);
             if (unit < units) takeHead(plain + unit++ * SearchUnitPlain);
         }
+        return true;
     });
     finishEntry();
     return 0;

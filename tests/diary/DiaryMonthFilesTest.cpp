@@ -3,6 +3,7 @@
 #include <cstring>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <random>
 #include <set>
 #include <sys/stat.h>
@@ -327,7 +328,26 @@ std::vector<std::pair<int, Bytes>> visitedUnitByUnit(const Bytes& file) {
     return visited;
 }
 
-TEST_F(DiaryMonthScans, ScansGiveWhatReadingPairByPairGivesOnSoundAndDamagedFiles) {
+// The text of the first entry of `day`, read a search unit at a time; nothing when there is none.
+std::optional<Bytes> readUnitByUnit(const Bytes& file, int day) {
+    std::optional<Bytes> text;
+    for (size_t at = 0; at + 10 <= file.size(); at += 10) {
+        uint8_t unit[10];
+        std::memcpy(unit, file.data() + at, 10);
+        decodeRecord(unit, 10);
+        const bool head = unit[0] == '*' && unit[1] == ';' && unit[2] == '*';
+        if (!text) {
+            if (head && unit[3] == day) text.emplace();
+            continue;
+        }
+        if (head || text->size() + 5 > size_t(DiaryReadTextLimit)) break;
+        text->append(reinterpret_cast<const char*>(unit), 5);
+    }
+    if (text) text->resize(strnlen(text->c_str(), text->size()));
+    return text;
+}
+
+TEST_F(DiaryMonthScans, ScansAndReadingGiveWhatReadingPairByPairGivesOnSoundAndDamagedFiles) {
     std::mt19937 random(27);
     const uint8_t oddTags[] = {20, 99, UnshiftedTag, 101, 255};
     for (int round = 0; round < 400; ++round) {
@@ -376,6 +396,13 @@ TEST_F(DiaryMonthScans, ScansGiveWhatReadingPairByPairGivesOnSoundAndDamagedFile
                                     [&](int day, std::string_view text) { visited.emplace_back(day, Bytes(text)); }),
                   0);
         ASSERT_EQ(visited, visitedUnitByUnit(file)) << "round " << round;
+
+        for (int day = 0; day < 34; day += 1 + round % 5) {
+            selectDay(day, 3, 1994);
+            const auto expected = readUnitByUnit(file, day);
+            ASSERT_EQ(readDiaryEntry(), expected ? 0 : -1) << "round " << round << " day " << day;
+            ASSERT_EQ(Bytes(DiaryTextBuffer), expected.value_or("")) << "round " << round << " day " << day;
+        }
     }
 }
 
