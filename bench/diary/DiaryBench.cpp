@@ -1,17 +1,21 @@
 // Times the diary and points month-file operations on 30 years of daily entries (360 month files of
 // each kind, about 600 characters of text a day): reading one day, saving one day in a full month, the
 // scans that fill the two entry lists, the text search over every entry and the yearly scan.
-//   diary_bench [directory]   (default: a fresh directory under the system's temporary directory)
+//   diary_bench [--once] [directory]   (default: a fresh directory under the system's temporary directory;
+//                                      --once: every operation once, for a profiler)
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -40,40 +44,56 @@ std::vector<std::string> monthFiles(const char* extension) {
 }
 
 struct Timing {
-    double mean = 0, worst = 0, processor = 0;
+    double mean = 0, worst = 0, best = 1e300, processor = 0, bestProcessor = 1e300;
+    int runs = 0;
 };
 
-// Wall-clock mean and worst, and the mean processor time of this process (which shows what the
+// Adds one run of `work` to `timing`; finish() turns the sums into means.
+void addRun(Timing& timing, const std::function<void()>& work) {
+    const auto start = Clock::now();
+    const std::clock_t processorStart = std::clock();
+    work();
+    const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    const double processorMs = 1000.0 * double(std::clock() - processorStart) / CLOCKS_PER_SEC;
+    timing.processor += processorMs;
+    timing.bestProcessor = std::min(timing.bestProcessor, processorMs);
+    timing.mean += ms;
+    timing.worst = std::max(timing.worst, ms);
+    timing.best = std::min(timing.best, ms);
+    ++timing.runs;
+}
+
+void finish(Timing& timing) {
+    timing.mean /= timing.runs;
+    timing.processor /= timing.runs;
+}
+
+// Wall-clock mean, worst and best, and the mean processor time of this process (which shows what the
 // work itself costs when the machine is busy with other things).
+// With --once every operation runs once (for a profiler, whose counts are the same from run to run).
+bool once = false;
+
 Timing timeRuns(int runs, const std::function<void()>& work) {
     Timing timing;
-    for (int i = 0; i < runs; ++i) {
-        const auto start = Clock::now();
-        const std::clock_t processorStart = std::clock();
-        work();
-        const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-        timing.processor += 1000.0 * double(std::clock() - processorStart) / CLOCKS_PER_SEC / runs;
-        timing.mean += ms / runs;
-        timing.worst = std::max(timing.worst, ms);
-    }
+    for (int i = 0; i < (once ? 1 : runs); ++i) addRun(timing, work);
+    finish(timing);
     return timing;
 }
 
 void report(const char* what, const Timing& timing, double targetMs) {
-    std::printf("%-56s %8.3f ms mean %8.3f ms worst %8.3f ms cpu", what, timing.mean, timing.worst, timing.processor);
+    std::printf("%-58s %8.3f ms mean %8.3f ms worst %8.3f ms best %8.3f ms cpu", what, timing.mean, timing.worst,
+                timing.best, timing.processor);
     if (targetMs > 0) std::printf("   (target < %g ms)", targetMs);
     std::printf("\n");
 }
 
-// The list line of the diary kind: date, weekday, count, preview, as the list shows it.
-std::string diaryLine(const DiaryListEntry& entry) {
-    char date[40];
-    std::snprintf(date, sizeof date, "%04d/%02d/%02d", 1900 + entry.storedYear, entry.month, entry.day);
-    std::string line = date;
-    line += '\t';
-    AppendWeekdayName(entry.day, entry.month, 1900 + entry.storedYear, line);
-    line += '\t' + std::to_string(entry.characterCount) + '\t' + entry.preview;
-    return line;
+// `timing` against `floor`, with the limit of that ratio: the best rounds of the processor time this
+// process spent (which leaves out the time it waited for a processor that others kept busy), and the best
+// rounds of the wall-clock time (which shows the ratio as a user would see it on an idle machine).
+void reportRatio(const char* what, const Timing& timing, const Timing& floor, double limit) {
+    const double ratio = timing.bestProcessor / floor.bestProcessor;
+    std::printf("%s: %.2f x the floor in processor time, %.2f x in wall-clock time (limit %.1f x): %s\n", what, ratio,
+                timing.best / floor.best, limit, ratio <= limit ? "met" : "MISSED");
 }
 
 std::string pointsLine(const PointsListEntry& entry) {
@@ -87,10 +107,91 @@ std::string pointsLine(const PointsListEntry& entry) {
     return line;
 }
 
+// The operations measured are kept out of line, so that a profiler can count each by its name.
+
+// The floor of the list and the search: the same file search, every diary month file read whole
+// into one buffer and each of its bytes added up.
+[[gnu::noinline]] uint64_t readEveryDiaryFileWhole() {
+    static std::vector<uint8_t> content;
+    uint64_t sum = 0;
+    for (const auto& name : monthFiles("DI")) {
+        const int descriptor = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
+        if (descriptor < 0) continue;
+        struct stat info {};
+        if (::fstat(descriptor, &info) == 0) {
+            content.resize(size_t(info.st_size));
+            const ssize_t got = ::read(descriptor, content.data(), content.size());
+            for (ssize_t i = 0; i < got; ++i) sum += content[size_t(i)];
+        }
+        ::close(descriptor);
+    }
+    return sum;
+}
+
+// What the diary list does: the entries of each month file as lines, all lines sorted.
+[[gnu::noinline]] size_t fillDiaryList() {
+    const auto names = monthFiles("DI");
+    std::vector<std::string> lines;
+    lines.reserve(31 * names.size());
+    std::vector<DiaryListEntry> entries;
+    for (const auto& name : names) {
+        entries.clear();
+        scanDiaryMonthForList(name, entries);
+        for (const auto& entry : entries) lines.push_back(diaryListLine(entry));
+    }
+    std::sort(lines.begin(), lines.end());
+    return lines.size();
+}
+
+size_t fillPointsList() {
+    std::vector<PointsListEntry> entries;
+    for (const auto& name : monthFiles("PS")) scanPointsMonth(name, entries);
+    std::vector<std::string> lines;
+    lines.reserve(entries.size());
+    for (const auto& entry : entries) lines.push_back(pointsLine(entry));
+    std::sort(lines.begin(), lines.end());
+    return lines.size();
+}
+
+// The capitals A to Z in lower case, sixteen bytes at a time; other bytes stay.
+void lowerCapitals(std::string& text) {
+    using Bytes16 = uint8_t __attribute__((vector_size(16)));
+    size_t at = 0;
+    for (; at + sizeof(Bytes16) <= text.size(); at += sizeof(Bytes16)) {
+        Bytes16 bytes;
+        std::memcpy(&bytes, text.data() + at, sizeof bytes);
+        bytes += Bytes16((bytes >= 'A') & (bytes <= 'Z')) & ('a' - 'A');
+        std::memcpy(text.data() + at, &bytes, sizeof bytes);
+    }
+    for (; at < text.size(); ++at)
+        if (text[at] >= 'A' && text[at] <= 'Z') text[at] = char(text[at] - 'A' + 'a');
+}
+
+// What the text search does with every entry: its capitals A to Z lowered, the words looked for.
+[[gnu::noinline]] size_t searchEveryEntry(const char* words, size_t& searched) {
+    size_t found = 0;
+    searched = 0;
+    std::string lowered;
+    for (const auto& name : monthFiles("DI"))
+        forEachDiaryEntry(name, [&](int, std::string_view text) {
+            lowered.assign(text);
+            lowerCapitals(lowered);
+            ++searched;
+            // The text holds no zero byte before its end.
+            found += std::strstr(lowered.c_str(), words) != nullptr;
+        });
+    return found;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     std::filesystem::path directory;
+    once = argc > 1 && std::strcmp(argv[1], "--once") == 0;
+    if (once) {
+        --argc;
+        ++argv;
+    }
     bool ownDirectory = argc < 2;
     if (ownDirectory) {
         std::string pattern = (std::filesystem::temp_directory_path() / "lorimak-bench-XXXXXX").string();
@@ -131,7 +232,28 @@ int main(int argc, char** argv) {
     report("  the same bytes written, flushed and renamed",
            timeRuns(100, [&] { platform::replaceFileContent("FLOOR.DAT", monthBytes); }), 0);
 
-    size_t listed = 0;
+    // The list fill and the text search are set against the floor of what they must do at the least:
+    // find the same month files, read each whole and touch each byte once. The three run in turns, so
+    // that a busy machine weighs on all of them alike, and each keeps its best round.
+    size_t listed = 0, searched = 0, found = 0;
+    uint64_t floorSum = 0;
+    Timing floor, listFill, textSearch;
+    for (int round = 0; round < (once ? 1 : 25); ++round) {
+        addRun(floor, [&] { floorSum += readEveryDiaryFileWhole(); });
+        addRun(listFill, [&] { listed = fillDiaryList(); });
+        addRun(textSearch, [&] { found = searchEveryEntry("spaziergang mit regen", searched); });
+    }
+    finish(floor);
+    finish(listFill);
+    finish(textSearch);
+    report("floor: search, read 360 diary files whole, touch each byte", floor, 0);
+    report("diary list fill: search, scan 360 files, lines, sort", listFill, 50);
+    std::printf("  %zu diary lines\n", listed);
+    report("text search over every entry (decode, lower, find)", textSearch, 250);
+    std::printf("  %zu entries searched, %zu found (floor checksum %ju)\n", searched, found, std::uintmax_t(floorSum));
+    reportRatio("diary list fill", listFill, floor, 1.2);
+    reportRatio("text search over every entry", textSearch, floor, 1.6);
+
     report("diary list scan: search and scan 360 files",
            timeRuns(10,
                     [&] {
@@ -140,19 +262,6 @@ int main(int argc, char** argv) {
                         listed = entries.size();
                     }),
            0);
-    report("diary list fill: search, scan 360 files, lines, sort",
-           timeRuns(10,
-                    [&] {
-                        std::vector<DiaryListEntry> entries;
-                        for (const auto& name : monthFiles("DI")) scanDiaryMonthForList(name, entries);
-                        std::vector<std::string> lines;
-                        lines.reserve(entries.size());
-                        for (const auto& entry : entries) lines.push_back(diaryLine(entry));
-                        std::sort(lines.begin(), lines.end());
-                        listed = lines.size();
-                    }),
-           50);
-    std::printf("  %zu diary lines\n", listed);
 
     report("points list scan: search and scan 360 files",
            timeRuns(10,
@@ -162,37 +271,9 @@ int main(int argc, char** argv) {
                         listed = entries.size();
                     }),
            0);
-    report("points list fill: search, scan 360 files, lines, sort",
-           timeRuns(10,
-                    [&] {
-                        std::vector<PointsListEntry> entries;
-                        for (const auto& name : monthFiles("PS")) scanPointsMonth(name, entries);
-                        std::vector<std::string> lines;
-                        lines.reserve(entries.size());
-                        for (const auto& entry : entries) lines.push_back(pointsLine(entry));
-                        std::sort(lines.begin(), lines.end());
-                        listed = lines.size();
-                    }),
-           50);
+    report("points list fill: search, scan 360 files, lines, sort", timeRuns(10, [&] { listed = fillPointsList(); }),
+           10);
     std::printf("  %zu points lines\n", listed);
-
-    size_t searched = 0, found = 0;
-    report("text search over every entry (decode, lower, find)",
-           timeRuns(5,
-                    [&] {
-                        searched = found = 0;
-                        std::string lowered;
-                        for (const auto& name : monthFiles("DI"))
-                            forEachDiaryEntry(name, [&](int, std::string_view text) {
-                                lowered.assign(text);
-                                for (char& c : lowered)
-                                    if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
-                                ++searched;
-                                found += lowered.find("spaziergang mit regen") != std::string::npos;
-                            });
-                    }),
-           250);
-    std::printf("  %zu entries searched, %zu found\n", searched, found);
 
     report("yearly overview scan (12 files of one year)",
            timeRuns(50,

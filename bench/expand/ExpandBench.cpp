@@ -296,7 +296,9 @@ int benchmarkExpansion(const fs::path& dir) {
     }
     std::printf("expandFile: %.3f s  %.0f MB/s (output)\n", bestExpand, total / double(MB) / bestExpand);
     std::printf("gzip -dc:   %.3f s  %.0f MB/s (output)\n", bestGzip, total / double(MB) / bestGzip);
-    std::printf("expandFile runs at %.2f of gzip's speed (best of 5 rounds each)\n", bestGzip / bestExpand);
+    const double ratio = bestGzip / bestExpand;
+    std::printf("expandFile runs at %.2f x gzip's speed (best of 5 rounds each; limit at least 2.0 x): %s\n", ratio,
+                ratio >= 2.0 ? "met" : "MISSED");
     fs::remove_all(dir / "in");
     fs::remove_all(dir / "out");
     return 0;

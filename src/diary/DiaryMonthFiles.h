@@ -54,6 +54,12 @@ struct DiaryListEntry {
     std::string preview;        // up to 95 characters of the first block, CR and LF as blanks
 };
 
+// The list line of an entry: its date as "YYYY/MM/DD", a tab, the weekday, a tab, the character count,
+// a tab and the preview.
+std::string diaryListLine(const DiaryListEntry& entry);
+// Appends a date as the lists show it: the year in four digits, the month and the day in two, with "/".
+void AppendListDate(int fullYear, int month, int day, std::string& text);
+
 // Adds the complete entries of a diary month file to `entries`, in file order. An entry ends with a
 // block whose last plain byte is zero; entries without a head of their own or with a day outside
 // 1 to 31 are left out. -1 when the name is not a month file name or the file cannot be opened.

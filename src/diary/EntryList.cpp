@@ -70,35 +70,27 @@ const ListKindTexts& kindTexts() { return listKind == PrintKind::PointsEntry ? P
 
 using platform::ansi;
 
-std::string listDate(int storedYear, int month, int day) {
-    char text[48];
-    std::snprintf(text, sizeof text, "%04d/%02d/%02d", 1900 + storedYear, month, day);
-    return text;
-}
-
 std::string lineHead(int storedYear, int month, int day) {
-    std::string line = listDate(storedYear, month, day) + "\t";
+    std::string line;
+    AppendListDate(1900 + storedYear, month, day, line);
+    line += '\t';
     AppendWeekdayName(day, month, 1900 + storedYear, line);
     line += '\t';
     return line;
 }
 
-bool addDiaryLines(platform::Window& dialog, const std::string& fileName) {
+bool addDiaryLines(std::vector<std::string>& lines, const std::string& fileName) {
     std::vector<DiaryListEntry> entries;
     if (scanDiaryMonthForList(fileName, entries) != 0) return false;
     for (const auto& entry : entries) {
         ++entryCount;
-        std::string line = lineHead(entry.storedYear, entry.month, entry.day);
-        line += std::to_string(entry.characterCount);
-        line += '\t';
-        line += entry.preview;
-        dialog.ListAddString(EntryListBox, line);
+        lines.push_back(diaryListLine(entry));
         totalCount += entry.characterCount;
     }
     return true;
 }
 
-bool addPointsLines(platform::Window& dialog, const std::string& fileName) {
+bool addPointsLines(std::vector<std::string>& lines, const std::string& fileName) {
     std::vector<PointsListEntry> entries;
     if (scanPointsMonth(fileName, entries) != 0) return false;
     for (const auto& entry : entries) {
@@ -111,7 +103,7 @@ bool addPointsLines(platform::Window& dialog, const std::string& fileName) {
         line += '\t';
         formatTwoDecimals(total / 10.0, line);
         totalCount += total;
-        dialog.ListAddString(EntryListBox, line);
+        lines.push_back(std::move(line));
     }
     return true;
 }
@@ -134,16 +126,19 @@ bool fillList(platform::Window& dialog) {
     totalCount = 0;
     bool anyFile = false;
     std::vector<std::string> unreadable;
+    // The lines of all files go into the sorted list in one step, instead of one sorted insertion each.
+    std::vector<std::string> lines;
     setDiaryScanProgress(platform::KeepResponsive);
     for (const auto& pattern : AllMonthFilePatterns(kindTexts().monthFileExtension)) {
         for (const auto& fileName : platform::findFiles(pattern)) {
             anyFile = true;
             const bool listed =
-                listKind == PrintKind::PointsEntry ? addPointsLines(dialog, fileName) : addDiaryLines(dialog, fileName);
+                listKind == PrintKind::PointsEntry ? addPointsLines(lines, fileName) : addDiaryLines(lines, fileName);
             if (!listed && platform::existsButCannotBeRead(fileName)) unreadable.push_back(fileName);
         }
     }
     setDiaryScanProgress(nullptr);
+    dialog.ListAddStrings(EntryListBox, std::move(lines));
     tellUnreadableFiles(dialog, unreadable);
     return anyFile;
 }

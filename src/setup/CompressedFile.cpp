@@ -1,5 +1,7 @@
 #include "CompressedFile.h"
 
+#include <algorithm>
+#include <bit>
 #include <cstring>
 
 namespace setup {
@@ -35,6 +37,14 @@ std::optional<std::string> expandedPath(std::string_view storedPath, std::uint8_
 }
 
 namespace {
+
+// Eight bytes as one number, the first byte its most significant.
+std::uint64_t bigEndianWord(const std::uint8_t* bytes) {
+    std::uint64_t word;
+    std::memcpy(&word, bytes, sizeof word);
+    if constexpr (std::endian::native == std::endian::little) word = __builtin_bswap64(word);
+    return word;
+}
 
 // The bit reader of the tree: `position` counts the bits taken from the byte last read (0 to 8,
 // 0 meaning the next bit needs a new byte).
@@ -113,44 +123,52 @@ TreeStatus readCodeTree(const std::uint8_t* bits, std::size_t size, CodeTree& tr
 }
 
 CodeDecoder::CodeDecoder(const CodeTree& tree, std::uint8_t lengthModulo8, BlockWriter write)
-    : nodes_(tree.nodes), lengthModulo8_(lengthModulo8 & 7), write_(std::move(write)), output_(ExpansionBufferSize) {
+    : nodes_(tree.nodes), lengthModulo8_(lengthModulo8 & 7), write_(std::move(write)),
+      // One byte beyond a full block: a look-up may give two bytes when one is missing to a full block.
+      output_(ExpansionBufferSize + 1) {
     if (nodes_.empty()) nodes_.push_back(CodeNode{});
     buildTable();
 }
 
-// For every value of the next TableBits bits: the leaf they reach from the root and the length of
-// its code, or the inner node reached after all of them.
-void CodeDecoder::buildTable() {
-    table_.resize(std::size_t(1) << TableBits);
-    for (std::size_t index = 0; index < table_.size(); ++index) {
-        if (nodes_[0].isLeaf()) {
-            table_[index] = {nodes_[0].value, 1};
-            continue;
-        }
-        int node = 0;
-        TableEntry entry{0, 0};
-        for (int k = 0; k < TableBits; ++k) {
-            int bit = (index >> (TableBits - 1 - k)) & 1;
-            node = bit ? nodes_[node].first : nodes_[node].second;
-            if (nodes_[node].isLeaf()) {
-                entry = {nodes_[node].value, static_cast<std::uint8_t>(k + 1)};
-                break;
-            }
-        }
-        if (entry.length == 0) entry.target = static_cast<std::uint16_t>(node);
-        table_[index] = entry;
+// The codes that the given TableBits bits hold from the root: at most two whole ones, else the inner
+// node that all of them reach. A root that is itself a leaf gives its byte for every bit.
+CodeDecoder::TableEntry CodeDecoder::tableEntry(unsigned bits) const {
+    TableEntry entry{{0, 0}, 0, 0, 0};
+    if (nodes_[0].isLeaf()) return {{nodes_[0].value, nodes_[0].value}, 2, 2, 0};
+    int node = 0;
+    for (int k = 0; k < TableBits; ++k) {
+        const int bit = (bits >> (TableBits - 1 - k)) & 1;
+        node = bit ? nodes_[node].first : nodes_[node].second;
+        if (!nodes_[node].isLeaf()) continue;
+        entry.values[entry.count++] = nodes_[node].value;
+        entry.length = static_cast<std::uint8_t>(k + 1);
+        if (entry.count == 2) return entry;
+        node = 0;
     }
+    if (entry.count == 0) {
+        entry.length = TableBits;
+        entry.node = static_cast<std::uint16_t>(node);
+    }
+    return entry;
 }
 
+void CodeDecoder::buildTable() {
+    table_.resize(std::size_t(1) << TableBits);
+    for (std::size_t index = 0; index < table_.size(); ++index) table_[index] = tableEntry(unsigned(index));
+}
+
+// Writes a full block; a byte beyond it starts the next block.
 void CodeDecoder::flushOutput() {
-    if (outputFill_ > 0 && !failed_ && !write_(output_.data(), outputFill_)) failed_ = true;
-    outputFill_ = 0;
+    const std::size_t block = std::min(outputFill_, ExpansionBufferSize);
+    if (block > 0 && !failed_ && !write_(output_.data(), block)) failed_ = true;
+    outputFill_ -= block;
+    if (outputFill_ > 0) output_[0] = output_[block];
 }
 
 inline void CodeDecoder::emit(std::uint8_t value) {
     output_[outputFill_++] = value;
     ++emitted_;
-    if (outputFill_ == output_.size()) flushOutput();
+    if (outputFill_ >= ExpansionBufferSize) flushOutput();
 }
 
 void CodeDecoder::decodeBit(int bit, bool lastByte) {
@@ -184,16 +202,76 @@ void CodeDecoder::decodeHeldBits(bool drainAll) {
             continue;
         }
         const TableEntry entry = table_[held_ >> (64 - TableBits)];
-        if (entry.length != 0) {
-            emit(static_cast<std::uint8_t>(entry.target));
-            held_ <<= entry.length;
-            heldCount_ -= entry.length;
+        held_ <<= entry.length;
+        heldCount_ -= entry.length;
+        if (entry.count == 0) node_ = entry.node;
+        for (int k = 0; k < entry.count; ++k) emit(entry.values[k]);
+    }
+}
+
+// The bulk of the decoding: eight bytes of input at a time into the held bits, then as many table
+// look-ups as they allow, with the state kept in registers. Stops when fewer than eight bytes are
+// left before `end`, returning the first byte not yet taken in.
+const std::uint8_t* CodeDecoder::decodeWords(const std::uint8_t* next, const std::uint8_t* end) {
+    std::uint64_t held = held_;
+    int count = heldCount_;
+    std::uint8_t* const output = output_.data();
+    std::size_t fill = outputFill_;
+    std::uint64_t emitted = emitted_;
+    int node = node_;
+    const TableEntry* const table = table_.data();
+    while (end - next >= 8 && !failed_) {
+        // Fill the held bits to 56 or more. The bits of a byte taken only in part are the stream's own
+        // bits, so taking them again with that byte later changes nothing.
+        const std::uint64_t word = bigEndianWord(next);
+        held |= word >> count;
+        next += (63 - count) >> 3;
+        count |= 56;
+        if (node != 0) {
+            // Inside a code longer than the table: its bits one at a time.
+            while (count > 0 && node != 0) {
+                const int bit = static_cast<int>(held >> 63);
+                held <<= 1;
+                --count;
+                node = bit ? nodes_[node].first : nodes_[node].second;
+                if (nodes_[node].isLeaf()) {
+                    output[fill++] = nodes_[node].value;
+                    ++emitted;
+                    node = 0;
+                }
+            }
         } else {
-            node_ = entry.target;
-            held_ <<= TableBits;
-            heldCount_ -= TableBits;
+            // Five look-ups take at most 55 bits.
+            for (int lookUp = 0; lookUp < 5 && node == 0; ++lookUp) {
+                const TableEntry entry = table[held >> (64 - TableBits)];
+                output[fill] = entry.values[0];
+                output[fill + 1] = entry.values[1];
+                fill += entry.count;
+                emitted += entry.count;
+                held <<= entry.length;
+                count -= entry.length;
+                node = entry.node;
+                if (fill >= ExpansionBufferSize) {
+                    outputFill_ = fill;
+                    flushOutput();
+                    fill = outputFill_;
+                    if (failed_) break;
+                }
+            }
+        }
+        if (fill >= ExpansionBufferSize) {
+            outputFill_ = fill;
+            flushOutput();
+            fill = outputFill_;
         }
     }
+    // Only whole bytes' bits stay held: those of a byte taken in part are taken again with it.
+    node_ = node;
+    held_ = count == 0 ? 0 : held & ~(~std::uint64_t(0) >> count);
+    heldCount_ = count;
+    outputFill_ = fill;
+    emitted_ = emitted;
+    return next;
 }
 
 void CodeDecoder::takeTreeByte(std::uint8_t byte, int firstBit) {
@@ -213,6 +291,7 @@ void CodeDecoder::take(const std::uint8_t* data, std::size_t size) {
     }
     const std::uint8_t* next = data;
     const std::uint8_t* end = data + size - 1;
+    next = decodeWords(next, end);
     while (!failed_) {
         decodeHeldBits(false);
         while (heldCount_ <= 56 && next < end) {

@@ -80,18 +80,24 @@ public:
     std::uint64_t emitted() const { return emitted_; }
 
 private:
+    // What the next TableBits bits decode to from the root: one or two whole codes, or (count 0) the
+    // start of a longer code, which reaches `node` after all TableBits bits.
     struct TableEntry {
-        std::uint16_t target; // leaf value, or the node reached after TableBits bits
-        std::uint8_t length;  // bits consumed; 0 when no leaf lies within TableBits bits
+        std::uint8_t values[2];
+        std::uint8_t count;  // codes that end within TableBits bits, 0 to 2
+        std::uint8_t length; // bits they take; TableBits when count is 0
+        std::uint16_t node;
     };
     static constexpr int TableBits = 11;
 
     void buildTable();
+    TableEntry tableEntry(unsigned bits) const;
     void emit(std::uint8_t value);
     void flushOutput();
     void pushBits(std::uint32_t bits, int count);
     void decodeHeldBits(bool drainAll);
     void decodeBit(int bit, bool lastByte);
+    const std::uint8_t* decodeWords(const std::uint8_t* next, const std::uint8_t* end);
 
     std::vector<CodeNode> nodes_;
     std::uint8_t lengthModulo8_;

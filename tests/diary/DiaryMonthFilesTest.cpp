@@ -3,6 +3,8 @@
 #include <cstring>
 #include <filesystem>
 #include <map>
+#include <optional>
+#include <random>
 #include <set>
 #include <sys/stat.h>
 
@@ -260,6 +262,148 @@ TEST_F(DiaryMonthScans, EveryEntryIsVisitedWithTheTextThatReadingTheDayGives) {
         }
     }
     EXPECT_EQ(forEachDiaryEntry("DI0494.DI", [](int, std::string_view) {}), -1);
+}
+
+// The scans read many blocks at once and decode blocks of the usual tag sequences sixteen bytes at a
+// time. What they give must be what reading pair by pair gives, as the readers of single entries do:
+// every block decoded by itself for the list, every search unit by itself for the texts.
+struct PairByPairEntry {
+    int day;
+    int32_t count;
+    Bytes preview;
+    bool operator==(const PairByPairEntry&) const = default;
+};
+
+std::vector<PairByPairEntry> listedPairByPair(const Bytes& file) {
+    std::vector<PairByPairEntry> listed;
+    int day = 0;
+    int32_t count = 0;
+    Bytes preview;
+    for (size_t at = 0; at + 200 <= file.size(); at += 200) {
+        uint8_t block[200];
+        std::memcpy(block, file.data() + at, 200);
+        decodeRecord(block, 200);
+        int start = 0;
+        if (block[0] == '*' && block[1] == ';' && block[2] == '*') {
+            day = block[3];
+            start = 5;
+            preview.assign(reinterpret_cast<const char*>(block + 5), strnlen(reinterpret_cast<char*>(block + 5), 95));
+            for (char& c : preview)
+                if (c == '\r' || c == '\n') c = ' ';
+        }
+        for (int i = start; i < 100; ++i) count += block[i] != 0 && block[i] != '\r' && block[i] != '\n';
+        if (block[99] != 0) continue;
+        if (day >= 1 && day <= 31) listed.push_back({day, count, preview});
+        day = 0;
+        count = 0;
+    }
+    return listed;
+}
+
+std::vector<std::pair<int, Bytes>> visitedUnitByUnit(const Bytes& file) {
+    std::vector<std::pair<int, Bytes>> visited;
+    bool seen[256] = {};
+    int day = -1;
+    Bytes text;
+    auto finish = [&] {
+        if (day >= 0) visited.emplace_back(day, text.substr(0, strnlen(text.c_str(), text.size())));
+        day = -1;
+        text.clear();
+    };
+    for (size_t at = 0; at + 10 <= file.size(); at += 10) {
+        uint8_t unit[10];
+        std::memcpy(unit, file.data() + at, 10);
+        decodeRecord(unit, 10);
+        if (unit[0] == '*' && unit[1] == ';' && unit[2] == '*') {
+            finish();
+            if (unit[3] >= 1 && unit[3] <= 31 && !seen[unit[3]]) {
+                seen[unit[3]] = true;
+                day = unit[3];
+            }
+        } else if (day >= 0 && text.size() + 5 <= size_t(DiaryReadTextLimit)) {
+            text.append(reinterpret_cast<const char*>(unit), 5);
+        }
+    }
+    finish();
+    return visited;
+}
+
+// The text of the first entry of `day`, read a search unit at a time; nothing when there is none.
+std::optional<Bytes> readUnitByUnit(const Bytes& file, int day) {
+    std::optional<Bytes> text;
+    for (size_t at = 0; at + 10 <= file.size(); at += 10) {
+        uint8_t unit[10];
+        std::memcpy(unit, file.data() + at, 10);
+        decodeRecord(unit, 10);
+        const bool head = unit[0] == '*' && unit[1] == ';' && unit[2] == '*';
+        if (!text) {
+            if (head && unit[3] == day) text.emplace();
+            continue;
+        }
+        if (head || text->size() + 5 > size_t(DiaryReadTextLimit)) break;
+        text->append(reinterpret_cast<const char*>(unit), 5);
+    }
+    if (text) text->resize(strnlen(text->c_str(), text->size()));
+    return text;
+}
+
+TEST_F(DiaryMonthScans, ScansAndReadingGiveWhatReadingPairByPairGivesOnSoundAndDamagedFiles) {
+    std::mt19937 random(27);
+    const uint8_t oddTags[] = {20, 99, UnshiftedTag, 101, 255};
+    for (int round = 0; round < 400; ++round) {
+        Bytes file;
+        const int entries = 1 + int(random() % 12);
+        for (int entry = 0; entry < entries; ++entry) {
+            Bytes text;
+            // Now and then a text beyond what reading keeps, without a head or zero that would end it earlier.
+            const bool beyond = round % 50 == 0;
+            const int length = int(beyond ? 20000 + random() % 1000 : random() % 700);
+            for (int i = 0; i < length; ++i)
+                text += beyond ? "ab\r\nZ"[random() % 5] : "ab\r\n*;*\x01Z\0"[random() % 10];
+            const int day = int(random() % 34);
+            file += random() % 2 ? freshlyStoredEntry(day, text) : rewrittenEntry(day, text);
+        }
+        // Damage: tags out of their sequence, unknown tags, other values, heads inside texts, a cut end.
+        const int changes = round % 4 == 0 ? 0 : int(random() % 8);
+        for (int change = 0; change < changes; ++change) {
+            const size_t pair = random() % (file.size() / 2);
+            switch (random() % 4) {
+            case 0:
+                file[2 * pair] = char(random() % 20);
+                break;
+            case 1:
+                file[2 * pair] = char(oddTags[random() % std::size(oddTags)]);
+                break;
+            case 2:
+                file[2 * pair + 1] = char(random());
+                break;
+            default:
+                file.replace(std::min(2 * pair / 10 * 10, file.size() - 10), 10, storedPiece(Bytes("*;*\x09\0", 5)));
+                break;
+            }
+        }
+        if (round % 3 == 0) file.resize(file.size() - random() % std::min<size_t>(file.size(), 250));
+        writeFile("DI0394.DI", file);
+
+        std::vector<DiaryListEntry> listed;
+        ASSERT_EQ(scanDiaryMonthForList("DI0394.DI", listed), 0);
+        std::vector<PairByPairEntry> fast;
+        for (const auto& entry : listed) fast.push_back({entry.day, entry.characterCount, entry.preview});
+        ASSERT_EQ(fast, listedPairByPair(file)) << "round " << round;
+
+        std::vector<std::pair<int, Bytes>> visited;
+        ASSERT_EQ(forEachDiaryEntry("DI0394.DI",
+                                    [&](int day, std::string_view text) { visited.emplace_back(day, Bytes(text)); }),
+                  0);
+        ASSERT_EQ(visited, visitedUnitByUnit(file)) << "round " << round;
+
+        for (int day = 0; day < 34; day += 1 + round % 5) {
+            selectDay(day, 3, 1994);
+            const auto expected = readUnitByUnit(file, day);
+            ASSERT_EQ(readDiaryEntry(), expected ? 0 : -1) << "round " << round << " day " << day;
+            ASSERT_EQ(Bytes(DiaryTextBuffer), expected.value_or("")) << "round " << round << " day " << day;
+        }
+    }
 }
 
 } // namespace
