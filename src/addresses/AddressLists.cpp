@@ -6,8 +6,8 @@
 #include "diary/TextFileDialogs.h"
 
 std::string NamePlzOrtText(const AddressRecord& record) {
-    return record.text(AddressFields::Name) + "\t  " + record.text(AddressFields::Plz) + " " +
-           record.text(AddressFields::Ort);
+    return record.listText(AddressFields::Name) + "\t  " + record.listText(AddressFields::Plz) + " " +
+           record.listText(AddressFields::Ort);
 }
 
 void AddSortedListEntries(platform::Window& dialog, int list, std::vector<std::string> entries) {

@@ -151,7 +151,8 @@ void WriteMergeFileOfAllAddresses(platform::Window* owner) {
         return true;
     });
     if (!opened) {
-        ShowNoticeBox(owner, LoadText(911));
+        const bool unreadable = addressFileState(AddressFileName) == AddressFileState::Unreadable;
+        ShowNoticeBox(owner, unreadable ? AddressFileUnreadableText(AddressFileName) : LoadText(911));
         return;
     }
     writeMergeFile(owner, records);

@@ -2,6 +2,8 @@
 // mail-merge file they and the main window write.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "AddressTestSupport.h"
 #include "DiaryTestSupport.h"
 #include "RowName.h"
@@ -95,6 +97,18 @@ TEST_F(AddressListsTest, TheOverviewEndsWithNothingToShowAndTheMainWindowSays911
     WNDPROC(DiaryMainWindow(), platform::Message{platform::MessageKind::Command, Command::AddressOverview});
     ASSERT_EQ(ShownMessageBoxes().size(), 1u);
     EXPECT_EQ(ShownMessageBoxes()[0].text, platform::LoadString(911));
+}
+
+// An address file that is there but cannot be read is no empty book: the overview and the merge file
+// say that it cannot be read.
+TEST_F(AddressListsTest, AnAddressFileThatCannotBeReadIsNotCalledEmpty) {
+    std::filesystem::create_directory("A0000000.000");
+    WNDPROC(DiaryMainWindow(), platform::Message{platform::MessageKind::Command, Command::AddressOverview});
+    WNDPROC(DiaryMainWindow(), platform::Message{platform::MessageKind::Command, Command::MergeFile});
+    const std::string unreadable = "Die Adressdatei A0000000.000 kann nicht gelesen werden!";
+    ASSERT_EQ(ShownMessageBoxes().size(), 2u);
+    EXPECT_EQ(ShownMessageBoxes()[0].text, unreadable);
+    EXPECT_EQ(ShownMessageBoxes()[1].text, unreadable);
 }
 
 TEST_F(AddressListsTest, DeletingTheLastAddressInTheEditorClosesTheOverview) {
