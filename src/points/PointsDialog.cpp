@@ -53,11 +53,12 @@ int valueField(int category) { return FirstValueField + category; }
 
 // A score is shown as the file holds it, also outside 1 to 9 (a damaged file), so that saving refuses
 // it like a typed one instead of storing a changed value without a word. A field takes one digit
-// unless it shows more.
+// unless it shows more; three digits take a smaller font to fit the field.
 void putValuesIntoFields(Window& dialog) {
     loadingFields = true;
     for (int i = 0; i < CategoryCount; ++i) {
         const std::string shown = std::to_string(StoredScore(i));
+        dialog.SetControlFont(valueField(i), SharedFont(shown.size() > 2 ? FontArial15 : FontArial25Bold));
         dialog.LimitText(valueField(i), int(shown.size()));
         dialog.SetDlgItemText(valueField(i), shown);
     }
@@ -267,7 +268,6 @@ void openDialog(Window& dialog) {
     dialog.ShowWindow(DeleteButton, !horoscopeMode());
     for (int i = 0; i < CategoryCount; ++i) {
         dialog.EnableWindow(valueField(i), !horoscopeMode());
-        dialog.SetControlFont(valueField(i), SharedFont(FontArial25Bold));
         // A click into a field selects its value as Tab does, so that the next digit replaces it.
         dialog.SelectAllOnClick(valueField(i));
     }
