@@ -262,6 +262,27 @@ TEST_F(SpecialDaysTest, AllAndMonthModesDifferOnRowsWithoutADay) {
     EXPECT_EQ(dialog.ListGetCount(EventList), 0);
 }
 
+// Dates that cannot be (30 February, raw garbage, a year before 1900) are never listed, not even as
+// another day; the valid rows of the same record are.
+TEST_F(SpecialDaysTest, DatesThatCannotBeAreNeverListed) {
+    using namespace SpecialDaysControl;
+    AddressRecord damaged = makeAddress("Kaputt", "1", "X", "S");
+    damaged.setEventDate(1, 30, 2, 90);
+    damaged.setEventDate(2, -32768, -32768, -30868);
+    damaged.setEventDate(3, 15, 1, -1000);
+    damaged.setText(F::EventText(4), "Gut");
+    damaged.setEventDate(4, 2, 2, 90);
+    storeAddresses({damaged});
+    CurrentDay = {2, 2, 126};
+    auto days = open("PERSDAT", PERSDATMSGPROC, PrintKind::SpecialDays);
+    auto& dialog = days->window();
+    dialog.ClickButton(AllButton);
+    EXPECT_EQ(listTexts(dialog, EventList), std::vector<std::string>{"2.2.1990\t 36\t Kaputt\t Gut\t\x05"
+                                                                     "1"});
+    dialog.ClickButton(MonthButton);
+    EXPECT_EQ(dialog.ListGetCount(EventList), 1);
+}
+
 TEST_F(SpecialDaysTest, OneMatchIsSingularAndEditingComesBackToTheSpecialDaysPrint) {
     using namespace SpecialDaysControl;
     CurrentDay = {2, 5, 126};
