@@ -39,7 +39,7 @@ bool dayHasRecord(uint8_t day) {
 
 enum class OldRecords {
     KeptAsStored, // every whole record copied unchanged
-    DayDropped,   // the day's sound records dropped, every other record copied unchanged
+    DayDropped,   // every record that reads as the day dropped, every other record copied unchanged
 };
 
 // A stored record that the program wrote: every pair carries the tag of its place.
@@ -50,13 +50,14 @@ bool isSoundRecord(const uint8_t* stored) {
 }
 
 // Copies the whole records of the month file into the new content as they are stored: a record is
-// decoded only to learn its day, so a damaged one keeps its bytes. A trailing partial record (the
+// decoded only to learn its day (as the readers decode it, so no record that reads as the day stays
+// to hide the new one), and every other record keeps its bytes, a damaged one too. A trailing partial record (the
 // rest of an interrupted write) is kept in `tail`, to stay at the end of the new content.
 bool copyOldRecords(std::FILE* file, MonthFileRewrite& rewrite, OldRecords mode, uint8_t day, std::string& tail) {
     uint8_t plain[RecordStored];
     size_t got;
     while ((got = std::fread(RecordBuffer, 1, RecordStored, file)) == RecordStored) {
-        if (mode == OldRecords::DayDropped && isSoundRecord(RecordBuffer)) {
+        if (mode == OldRecords::DayDropped) {
             std::memcpy(plain, RecordBuffer, RecordStored);
             decodeRecord(plain, RecordStored);
             if (plain[0] == day) continue;
