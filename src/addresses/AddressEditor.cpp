@@ -1,6 +1,8 @@
 #include "AddressEditor.h"
 
 #include <array>
+#include <set>
+#include <string>
 
 #include "addresses/AddressLists.h"
 #include "core/DrawingHelpers.h"
@@ -43,13 +45,37 @@ std::string title;
 
 std::string path() { return AddressFileName; }
 
+bool bookFull() { return AddressCount >= MaxAddressRecords; }
+
+// The place of the new entry after the stored records; a full book has none and shows its last record.
+int16_t newEntryPosition() { return int16_t(bookFull() ? AddressCount : AddressCount + 1); }
+
 bool isNewEntry() { return AddressCount == 0 || CurrentAddress > AddressCount; }
+
+// The address files already reported as damaged in this run.
+std::set<std::string> damagedFilesTold;
+
+void tellBookFull(platform::Window& dialog) {
+    ShowNoticeBox(&dialog, ansi("Das Adressbuch ist voll: es kann keine weitere Adresse aufgenommen werden!"));
+}
+
+// Says once what is wrong with the address file: unreadable, damaged (its partial record is kept as
+// stored by every change) or full.
+void tellFileState(platform::Window& dialog) {
+    const AddressFileState state = addressFileState(path());
+    if (state == AddressFileState::Unreadable) ShowNoticeBox(&dialog, AddressFileUnreadableText(path()));
+    if (state == AddressFileState::Damaged && damagedFilesTold.insert(path()).second)
+        ShowNoticeBox(&dialog, ansi("Die Adressdatei ") + path() +
+                                   ansi(" ist beschädigt: der unvollständige Eintrag an ihrem Ende bleibt "
+                                        "unverändert erhalten."));
+    if (bookFull()) tellBookFull(dialog);
+}
 
 // --- The two lists of names and towns ---------------------------------------------------------------
 
 void addToLists(platform::Window& dialog, int number, const AddressRecord& record) {
     for (auto [list, field] : {std::pair{NameList, F::Name}, std::pair{OrtList, F::Ort}}) {
-        std::string entry = record.text(field);
+        std::string entry = record.listText(field);
         if (entry.empty()) continue;
         appendRecordTag(entry, number);
         dialog.ListAddString(list, entry);
@@ -64,7 +90,7 @@ void fillLists(platform::Window& dialog) {
     std::vector<std::string> names, towns;
     scanAddresses(path(), [&](int number, const AddressRecord& record) {
         for (auto [entries, field] : {std::pair{&names, F::Name}, std::pair{&towns, F::Ort}}) {
-            std::string entry = record.text(field);
+            std::string entry = record.listText(field);
             if (entry.empty()) continue;
             appendRecordTag(entry, number);
             entries->push_back(std::move(entry));
@@ -194,11 +220,9 @@ void drawCaptions(platform::Window& dialog) {
 
 void initialise(platform::Window& dialog) {
     lastShown = 0;
-    // The editor still opens, on a new entry, but nobody takes the unreadable file for an empty book.
-    TellWhenAddressFileCannotBeRead(&dialog);
     AddressCount = int16_t(countAddresses(path()));
-    if (CurrentPrintKind != PrintKind::AddressTable || CurrentAddress < 1 || CurrentAddress > AddressCount + 1)
-        CurrentAddress = int16_t(AddressCount + 1);
+    if (CurrentPrintKind != PrintKind::AddressTable || CurrentAddress < 1 || CurrentAddress > newEntryPosition())
+        CurrentAddress = newEntryPosition();
     for (const char* salutation : Salutations) dialog.ComboAddString(AnredeList, ansi(salutation));
     fillLists(dialog);
     for (int row = 0; row < EventRowCount; ++row) {
@@ -209,6 +233,7 @@ void initialise(platform::Window& dialog) {
     }
     drawCaptions(dialog);
     refresh(dialog);
+    tellFileState(dialog);
 }
 
 // --- Commands ---------------------------------------------------------------------------------------
@@ -224,7 +249,8 @@ void save(platform::Window& dialog) {
     if (newEntry) {
         ++AddressCount;
         addToLists(dialog, AddressCount, AddressBuffer);
-        CurrentAddress = int16_t(AddressCount + 1);
+        CurrentAddress = newEntryPosition();
+        if (bookFull()) tellBookFull(dialog);
     }
     refresh(dialog);
 }
@@ -282,7 +308,7 @@ void showListEntry(platform::Window& dialog, int list) {
 
 void afterSearch(platform::Window& dialog, int result) {
     if (result != 1) return;
-    if (CurrentAddress < 1 || CurrentAddress > AddressCount) CurrentAddress = int16_t(AddressCount + 1);
+    if (CurrentAddress < 1 || CurrentAddress > AddressCount) CurrentAddress = newEntryPosition();
     refresh(dialog);
 }
 
@@ -301,7 +327,11 @@ void command(platform::Window& dialog, int id, int notification) {
         CurrentAddress = 1;
         break;
     case NewButton:
-        CurrentAddress = int16_t(AddressCount + 1);
+        if (bookFull()) {
+            tellBookFull(dialog);
+            return;
+        }
+        CurrentAddress = newEntryPosition();
         lastShown = 0;
         break;
     case SaveButton:
@@ -375,4 +405,5 @@ void ResetAddressEditorState() {
     CurrentAddress = 0;
     AddressCount = 0;
     lastShown = 0;
+    damagedFilesTold.clear();
 }

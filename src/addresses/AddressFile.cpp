@@ -15,9 +15,9 @@ namespace {
 // Duplicates are looked for among the first this many stored records.
 constexpr int DuplicateScanLimit = 32766;
 
-// The whole records of the file (a trailing partial record left out), or nothing when the file
-// cannot be read. `missing` tells a missing file from an unreadable one.
-std::optional<std::string> readWholeRecords(const std::string& path, bool& missing) {
+// The stored bytes of the file, or nothing when the file cannot be read. `missing` tells a missing
+// file from an unreadable one.
+std::optional<std::string> readStoredBytes(const std::string& path, bool& missing) {
     missing = false;
     std::FILE* file = platform::openRegularFileForReading(path, &missing);
     if (!file) return std::nullopt;
@@ -28,8 +28,26 @@ std::optional<std::string> readWholeRecords(const std::string& path, bool& missi
     bool failed = std::ferror(file) != 0;
     std::fclose(file);
     if (failed) return std::nullopt;
-    content.resize(content.size() / AddressRecordSize * AddressRecordSize);
     return content;
+}
+
+// The file's content as its whole records and the partial record after them (the rest of a write
+// cut off from outside), which every rewrite keeps at the end as it is stored.
+struct StoredRecords {
+    std::string records;
+    std::string tail;
+};
+
+std::optional<StoredRecords> readWholeRecords(const std::string& path, bool& missing) {
+    auto content = readStoredBytes(path, missing);
+    if (!content) return std::nullopt;
+    const size_t whole = content->size() / AddressRecordSize * AddressRecordSize;
+    return StoredRecords{content->substr(0, whole), content->substr(whole)};
+}
+
+// A rewrite of the address file; a link keeps its link and its target gets the new content.
+int replaceAddressFile(const std::string& path, const StoredRecords& content) {
+    return platform::replaceFileContent(platform::dataFileRewriteTarget(path), content.records + content.tail) ? 0 : -1;
 }
 
 } // namespace
@@ -38,6 +56,8 @@ std::string AddressRecord::text(AddressField field) const {
     const char* start = reinterpret_cast<const char*>(bytes.data()) + field.offset;
     return std::string(start, strnlen(start, size_t(field.width)));
 }
+
+std::string AddressRecord::listText(AddressField field) const { return BlankControlCharacters(text(field)); }
 
 void AddressRecord::setText(AddressField field, std::string_view text) {
     size_t length = std::min(text.size(), size_t(field.width));
@@ -56,6 +76,13 @@ void AddressRecord::setEventDate(int row, int16_t day, int16_t month, int16_t ye
     setNumber(520 + 2 * (row - 1), day);
     setNumber(530 + 2 * (row - 1), month);
     setNumber(540 + 2 * (row - 1), year);
+}
+
+bool AddressRecord::eventDateValid(int row) const {
+    static constexpr int Days[13] = {31, 31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    const int day = eventDay(row), month = eventMonth(row), year = eventYear(row);
+    if (month < 0 || month > 12 || day < 0 || year < 0 || year > 149) return false;
+    return day <= Days[month];
 }
 
 int countAddresses(const std::string& path) {
@@ -87,28 +114,50 @@ int writeAddress(const std::string& path, int n, int count, const AddressRecord&
     bool missing = false;
     auto content = readWholeRecords(path, missing);
     if (!content && !missing) return -1;
-    std::string records = content ? *content : std::string();
-    int stored = int(records.size() / AddressRecordSize);
+    StoredRecords stored = content ? *content : StoredRecords{};
+    std::string& records = stored.records;
+    int storedCount = int(records.size() / AddressRecordSize);
     const char* bytes = reinterpret_cast<const char*>(record.bytes.data());
-    if (n > count || n > stored) {
-        if (stored >= MaxAddressRecords) return -1;
+    if (n > count || n > storedCount) {
+        if (storedCount >= MaxAddressRecords) return -1;
         records.append(bytes, AddressRecordSize);
     } else if (n >= 1) {
         records.replace(size_t(n - 1) * AddressRecordSize, AddressRecordSize, bytes, AddressRecordSize);
     } else {
         return -1;
     }
-    return platform::replaceFileContent(path, records) ? 0 : -1;
+    return replaceAddressFile(path, stored);
 }
 
 int deleteAddress(const std::string& path, int n) {
     bool missing = false;
     auto content = readWholeRecords(path, missing);
     if (!content) return -1;
-    int stored = int(content->size() / AddressRecordSize);
+    int stored = int(content->records.size() / AddressRecordSize);
     if (n < 1 || n > stored) return -1;
-    content->erase(size_t(n - 1) * AddressRecordSize, AddressRecordSize);
-    return platform::replaceFileContent(path, *content) ? 0 : -1;
+    content->records.erase(size_t(n - 1) * AddressRecordSize, AddressRecordSize);
+    return replaceAddressFile(path, *content);
+}
+
+AddressFileState addressFileState(const std::string& path) {
+    bool missing = false;
+    std::FILE* file = platform::openRegularFileForReading(path, &missing);
+    if (!file) return missing ? AddressFileState::Missing : AddressFileState::Unreadable;
+    long length = -1;
+    if (std::fseek(file, 0, SEEK_END) == 0) length = std::ftell(file);
+    std::fclose(file);
+    if (length < 0) return AddressFileState::Unreadable;
+    return length % AddressRecordSize != 0 ? AddressFileState::Damaged : AddressFileState::Sound;
+}
+
+std::string AddressFileUnreadableText(const std::string& path) {
+    return "Die Adressdatei " + path + " kann nicht gelesen werden!";
+}
+
+std::string BlankControlCharacters(std::string text) {
+    for (char& c : text)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = ' ';
+    return text;
 }
 
 bool scanAddresses(const std::string& path, const AddressVisitor& visit) {
@@ -155,7 +204,8 @@ void appendRecordTag(std::string& entry, int n) {
 }
 
 std::optional<int> parseRecordTag(std::string_view entry) {
-    size_t tag = entry.find(std::string_view("\t\x05", 2));
+    // The last tag is the one the program put there: a name may hold the tag's characters itself.
+    size_t tag = entry.rfind(std::string_view("\t\x05", 2));
     if (tag == std::string_view::npos) return std::nullopt;
     int number = 0;
     size_t digits = 0;

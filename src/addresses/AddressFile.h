@@ -41,6 +41,8 @@ struct AddressRecord {
 
     // A text field up to its first zero byte, at most its width (a full field has no terminator).
     std::string text(AddressField field) const;
+    // The text as every list shows it: control characters as blanks (BlankControlCharacters).
+    std::string listText(AddressField field) const;
     // Writes a text cut to the field's width and fills the rest of the field with zeros.
     void setText(AddressField field, std::string_view text);
 
@@ -49,6 +51,10 @@ struct AddressRecord {
     int16_t eventMonth(int row) const { return number(530 + 2 * (row - 1)); }
     int16_t eventYear(int row) const { return number(540 + 2 * (row - 1)); }
     void setEventDate(int row, int16_t day, int16_t month, int16_t year);
+    // Whether event row k holds a date as the editor stores it: a day from 0 (none) to 31, a month from
+    // 0 (none) to 12, a year from 1900 to 2049, and a day that its month has (29 February in any year:
+    // the year may be unknown). A damaged date is never shown, least of all as another day.
+    bool eventDateValid(int row) const;
 
     void clear() { bytes.fill(0); }
     bool operator==(const AddressRecord&) const = default;
@@ -75,6 +81,8 @@ int readAddress(const std::string& path, int n, AddressRecord& record);
 // failure).
 int writeAddress(const std::string& path, int n, int count, const AddressRecord& record);
 
+// Both keep a trailing partial record at the end as it is stored, and a file that is a link stays a link
+// whose target gets the new content.
 // Removes record n; later records move down by one. Replaced as a whole like writeAddress.
 // 0 when done, -1 when the record does not exist or the file could not be rewritten.
 int deleteAddress(const std::string& path, int n);
@@ -89,7 +97,18 @@ bool scanAddresses(const std::string& path, const AddressVisitor& visit);
 // whole width of each field.
 bool findDuplicateAddress(const std::string& path, const AddressRecord& record);
 
+// What the address file is like: missing, there but unreadable (not a regular file, no permission,
+// a read error), ending in a partial record (damaged, kept as stored by every change), or sound.
+enum class AddressFileState { Missing, Unreadable, Damaged, Sound };
+AddressFileState addressFileState(const std::string& path);
+// The message for an address file that exists but cannot be read.
+std::string AddressFileUnreadableText(const std::string& path);
+
+// A text for a list or an export: every control character (TAB, the tag's character 5, line ends ...)
+// becomes a blank, so that a stored name can never look like a column or a record tag.
+std::string BlankControlCharacters(std::string text);
+
 // The tag that ends every address list entry: TAB, the character 5 and the record number.
 void appendRecordTag(std::string& entry, int n);
-// The record number of an entry's tag; nothing when there is no tag or no number from 1 to 32767.
+// The record number of an entry's last tag; nothing when there is no tag or no number from 1 to 32767.
 std::optional<int> parseRecordTag(std::string_view entry);

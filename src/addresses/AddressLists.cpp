@@ -7,8 +7,8 @@
 #include "platform/SafeRewrite.h"
 
 std::string NamePlzOrtText(const AddressRecord& record) {
-    return record.text(AddressFields::Name) + "\t  " + record.text(AddressFields::Plz) + " " +
-           record.text(AddressFields::Ort);
+    return record.listText(AddressFields::Name) + "\t  " + record.listText(AddressFields::Plz) + " " +
+           record.listText(AddressFields::Ort);
 }
 
 void AddSortedListEntries(platform::Window& dialog, int list, std::vector<std::string> entries) {
@@ -55,7 +55,7 @@ int SearchAddressByLetter(platform::Window& dialog, char letter) {
 bool ConfirmationsOn() { return DisplayOption(settings::ShowConfirmations); }
 
 bool TellWhenAddressFileCannotBeRead(platform::Window* owner) {
-    if (!platform::existsButCannotBeRead(AddressFileName)) return false;
-    ShowNoticeBox(owner, "Die Datei " + AddressFileName + " kann nicht gelesen werden!");
+    if (addressFileState(AddressFileName) != AddressFileState::Unreadable) return false;
+    ShowNoticeBox(owner, AddressFileUnreadableText(AddressFileName));
     return true;
 }

@@ -43,11 +43,11 @@ const OrderRow& rowOf(AddressSortOrder order) { return Orders[int(order)]; }
 std::string columnText(const AddressRecord& record, Column column) {
     switch (column) {
     case NameColumn:
-        return record.text(F::Name);
+        return record.listText(F::Name);
     case PlzOrtColumn:
-        return (record.text(F::Plz) + " " + record.text(F::Ort)).substr(0, PlzOrtWidth);
+        return (record.listText(F::Plz) + " " + record.listText(F::Ort)).substr(0, PlzOrtWidth);
     case StrasseColumn:
-        return record.text(F::Strasse);
+        return record.listText(F::Strasse);
     }
     return {};
 }

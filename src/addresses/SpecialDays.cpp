@@ -21,7 +21,9 @@ namespace F = AddressFields;
 
 SpecialDaysMode mode = SpecialDaysMode::Today;
 
+// Only dates that exist are listed: a damaged one is never shown or moved to another day.
 bool matches(const AddressRecord& record, int row) {
+    if (!record.eventDateValid(row)) return false;
     switch (mode) {
     case SpecialDaysMode::Today:
         return record.eventDay(row) == CurrentDay.day && record.eventMonth(row) == CurrentDay.month;
@@ -164,8 +166,8 @@ std::string SpecialDayEntry(const AddressRecord& record, int number, int row, in
     std::string entry = std::to_string(record.eventDay(row)) + "." + std::to_string(record.eventMonth(row)) + "." +
                         std::to_string(FirstEventYear + record.eventYear(row));
     entry += "\t " + std::to_string(currentYear - record.eventYear(row));
-    entry += "\t " + record.text(F::Name);
-    entry += "\t " + record.text(F::EventText(row));
+    entry += "\t " + record.listText(F::Name);
+    entry += "\t " + record.listText(F::EventText(row));
     appendRecordTag(entry, number);
     return entry;
 }

@@ -1,6 +1,7 @@
 #include "Archive.h"
 
 #include <cstdio>
+#include <fcntl.h>
 #include <filesystem>
 #include <memory>
 #include <new>
@@ -13,7 +14,9 @@
 #include "core/Help.h"
 #include "core/ProgramState.h"
 #include "core/SharedObjects.h"
+#include "diary/DiaryMonthFiles.h"
 #include "platform/Ansi.h"
+#include "platform/App.h"
 #include "platform/DosDirectory.h"
 #include "platform/Drives.h"
 #include "platform/FileSearch.h"
@@ -27,6 +30,7 @@ std::string ArchiveDrive;
 
 namespace {
 
+using platform::ansi;
 using platform::MessageKind;
 using platform::RGB;
 
@@ -89,11 +93,15 @@ bool isSameFile(std::FILE* source, const std::string& path) {
     return opened.st_dev == named.st_dev && opened.st_ino == named.st_ino;
 }
 
+// The window keeps answering while a long copy runs: the events are handled every this many buffers.
+constexpr int BuffersBetweenEvents = 32;
+
 bool copyStream(std::FILE* from, std::FILE* to, char* buffer) {
-    while (true) {
+    for (int buffers = 1;; ++buffers) {
         const std::size_t read = std::fread(buffer, 1, ArchiveCopyBufferSize, from);
         if (read == 0) return !std::ferror(from);
         if (std::fwrite(buffer, 1, read, to) != read) return false;
+        if (buffers % BuffersBetweenEvents == 0) platform::ProcessEvents();
     }
 }
 
@@ -120,12 +128,20 @@ bool copyIntoPlace(std::FILE* source, const std::string& destinationPath, char* 
     return platform::commitReplacement(temporaryPath, destinationPath);
 }
 
-// The month files of a host directory that match the patterns of an extension, by DOS name.
+// Whether the host directory holds `name` itself as a regular file, not a link or anything else.
+bool isPlainFileIn(const std::string& directory, const std::string& name) {
+    struct stat info {};
+    return ::lstat((directory + "/" + name).c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+// The month files of a host directory with names of an extension, by DOS name: only regular files
+// (never a link) whose names are month file names (a month and a year of two or three digits).
 std::vector<std::string> monthFilesIn(const std::string& directory, std::string_view extension) {
     std::vector<std::string> names;
     const auto patterns = AllMonthFilePatterns(extension);
     for (const auto& entry : platform::listDosDirectory(directory)) {
         if (entry.attributes & (platform::AttributeDirectory | platform::AttributeHidden)) continue;
+        if (!ParseMonthFileName(entry.name, extension) || !isPlainFileIn(directory, entry.name)) continue;
         for (const auto& pattern : patterns)
             if (platform::matchesDosPattern(pattern, entry.name)) {
                 names.push_back(entry.name);
@@ -133,6 +149,33 @@ std::vector<std::string> monthFilesIn(const std::string& directory, std::string_
             }
     }
     return names;
+}
+
+// A name of the restore list: a month file name of either kind.
+bool isMonthFileName(const std::string& name) {
+    return ParseMonthFileName(name, "DI").has_value() || ParseMonthFileName(name, "PS").has_value();
+}
+
+// Opens a month file on the medium for a restore: a regular file reached without a link, no larger
+// than a month file can be. Refusals are told, naming the file.
+std::FILE* openMediumMonthFile(const std::string& path, const std::string& name, platform::Window* owner) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    struct stat info {};
+    if (fd < 0 || ::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || ::fcntl(fd, F_SETFL, 0) != 0) {
+        if (fd >= 0) ::close(fd);
+        ShowNoticeBox(owner,
+                      ansi("Die Datei ") + name + ansi(" ist keine lesbare Monatsdatei und wird nicht zurückgeholt!"));
+        return nullptr;
+    }
+    if (info.st_size > MonthFileSizeLimit) {
+        ::close(fd);
+        ShowNoticeBox(owner, ansi("Die Datei ") + name +
+                                 ansi(" ist größer, als eine Monatsdatei sein kann, und wird nicht zurückgeholt!"));
+        return nullptr;
+    }
+    std::FILE* file = ::fdopen(fd, "rb");
+    if (!file) ::close(fd);
+    return file;
 }
 
 // ---- The drive dialog ----
@@ -218,10 +261,14 @@ std::vector<std::string> selectedNames(platform::Window& dialog) {
     return names;
 }
 
+// While the copies run the window keeps answering, so its buttons rest until they are done.
 void showProgress(platform::Window& dialog, bool show) {
     if (show) dialog.SetControlFont(ArchiveControl::ProgressText, SharedFont(FontModern16Bold));
     dialog.ShowWindow(ArchiveControl::ProgressText, show);
     dialog.ShowWindow(ArchiveControl::ProgressFrame, show);
+    for (int id : {ArchiveControl::RunButton, ArchiveControl::BackButton, ArchiveControl::ClearSelectionButton,
+                   ArchiveControl::SelectAllDiaryButton, ArchiveControl::SelectAllPointsButton})
+        dialog.EnableWindow(id, !show);
 }
 
 bool existsInProgramDirectory(const std::string& name) {
@@ -292,7 +339,15 @@ int CopyArchiveFile(std::string_view source, std::string_view destination, platf
         ShowNoticeBox(owner, LoadText(928));
         return -1;
     }
-    std::FILE* input = sourcePath ? platform::openRegularFileForReading(*sourcePath) : nullptr;
+    std::FILE* input = nullptr;
+    if (archiving()) {
+        input = sourcePath ? platform::openRegularFileForReading(*sourcePath) : nullptr;
+    } else {
+        // A restore takes only month files from the medium, never through a link, into their own names.
+        const std::string name(destination);
+        if (!isMonthFileName(name) || !sourcePath) return -1;
+        input = openMediumMonthFile(*sourcePath, name, owner);
+    }
     if (!input) return -1;
     const auto destinationPath = hostPathOf(destination);
     bool copied =

@@ -66,6 +66,12 @@ constexpr int DaysBeforeMonth[13] = {0, 0, 31, 59, 90, 120, 151, 181, 212, 242, 
 
 int dayCount() { return ChartDayCount < 0 ? 0 : ChartDayCount > 31 ? 31 : ChartDayCount; }
 
+// A bar's height cut to the scale's area: a damaged value never draws below the base line or above
+// the top of the axis.
+double heightInScale(const Rect& client, double height) {
+    return std::clamp(height, 0.0, std::max(0.0, client.bottom - 135.0));
+}
+
 } // namespace
 
 void DrawBarShape(Dc& dc, int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t dx, int16_t dy) {
@@ -131,7 +137,7 @@ void DrawMonthBars(const Rect& client, Dc& dc) {
             else if (isCategoryChart()) height = (ScaleMax / 10.0) * value * unit;
             else if (CurrentPrintKind == PrintKind::DiaryMonthChart) height = (value - 4.0) * unit;
             else height = value * unit;
-            const int32_t y = (client.bottom - 60) - static_cast<int32_t>(std::trunc(height));
+            const int32_t y = (client.bottom - 60) - static_cast<int32_t>(std::trunc(heightInScale(client, height)));
             const auto x1 = static_cast<int16_t>(client.left + 65 + (d - 1) * ColumnWidth);
             const auto x2 = static_cast<int16_t>(x1 + ColumnWidth);
             DrawBarShape(dc, x1, static_cast<int16_t>(client.bottom - 60), x2, static_cast<int16_t>(y), 10, 10);
@@ -175,7 +181,8 @@ void DrawYearBars(const Rect& client, Dc& dc) {
         const int leapDay = DaysInMonth(2, 1900 + CurrentDay.year) == 29 ? 1 : 0;
         for (int m = 1; m <= 12; ++m)
             for (int d = 1; d <= 31; ++d) {
-                const int y = (client.bottom - 60) - static_cast<int>(std::trunc(YearTable[m][d] * unit));
+                const int y =
+                    (client.bottom - 60) - static_cast<int>(std::trunc(heightInScale(client, YearTable[m][d] * unit)));
                 const int n = DaysBeforeMonth[m] + d + leapDay;
                 const int x = static_cast<int>(std::trunc(client.left + 60.0 + n * xstep));
                 DrawBarShape(dc, static_cast<int16_t>(x), static_cast<int16_t>(client.bottom - 60),

@@ -64,14 +64,15 @@ int collectPointsMonth(const std::string& fileName, int16_t printKind, DaySeries
                        int16_t& entryCount) {
     std::fill(std::begin(series), std::end(series), int16_t(0));
     entryCount = 0;
+    const bool total = printKind == PrintKind::PointsMonthTotal;
+    // The scale is the chart kind's, whether the month holds records or not.
+    scaleMax = total ? 90 : 9;
     std::vector<PointsListEntry> entries;
     if (scanPointsMonth(fileName, entries) != 0) return -1;
-    const bool total = printKind == PrintKind::PointsMonthTotal;
     const int category = std::clamp(printKind - PrintKind::PointsMonthBeruf, 0, CategoryCount - 1);
     for (const auto& entry : entries) {
         if (entryCount < INT16_MAX) ++entryCount;
         series[entry.day] = int16_t(total ? entry.total() : entry.values[category]);
-        scaleMax = total ? 90 : 9;
     }
     return 0;
 }

@@ -19,8 +19,9 @@ using DayTable = int16_t[13][32];
 int collectDiaryMonth(const std::string& fileName, DaySeries& series, int16_t& scaleMax, int16_t& entryCount);
 
 // The points month chart of `printKind`: 210 the total of the ten scores per day, 211 to 220 the score
-// of one category. ScaleMax becomes 90 or 9 once a record is read and is left as it was otherwise.
-// Records with a day outside 1 to 31 are left out. -1 when the file cannot be opened.
+// of one category. `scaleMax` becomes the kind's scale, 90 for the total and 9 for a category, also for a
+// month without records. Records of days the month does not have are left out. -1 when the file cannot
+// be opened.
 int collectPointsMonth(const std::string& fileName, int16_t printKind, DaySeries& series, int16_t& scaleMax,
                        int16_t& entryCount);
 

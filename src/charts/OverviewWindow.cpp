@@ -133,11 +133,7 @@ void paintMonthChart(platform::Window& dialog, platform::Dc& dc, const platform:
               "Auswahlmonat: " + twoDigits(CurrentDay.month) + "/" + std::to_string(fullYear()) +
                   ansi(", Anzahl Einträge: ") + std::to_string(entryCount),
               20, 35, FontModern16Bold);
-    // A month without a value has no scale to draw against.
-    if (ScaleMax <= 0) {
-        dialog.EndDialog(0);
-        return;
-    }
+    // The window never ends from inside its paint: without a scale the axes stand alone.
     DrawChartAxes(dialog, dc);
     ColumnWidth = (r.right - 85) / 31;
     DrawDayLabels(dialog, dc);

@@ -446,7 +446,8 @@ int scanDiaryMonthForList(const std::string& fileName, std::vector<DiaryListEntr
         }
         characterCount += block.countedFrom(textStart);
         if (block.plain(DiaryBlockSize - 1) != 0) return true;
-        if (isDayOfMonth(day)) {
+        // A day the month does not have (30 February) is damage, never shown as another day.
+        if (isDayOfMonth(day) && day <= DaysInMonth(name->month, 1900 + name->storedYear)) {
             entries.push_back(
                 {day, name->month, name->storedYear, int32_t(std::min<int64_t>(characterCount, INT32_MAX)), preview});
         }

@@ -22,6 +22,9 @@ void ResetDiaryTextBuffer();
 
 inline constexpr int DiaryBlockSize = 100; // plain bytes of one block (200 stored)
 inline constexpr int DiaryHeaderSize = 5;  // "*;*", day, zero
+// The largest a month file can be: twice what 31 entries of the longest text take when stored (a
+// margin for entries a cut-off write left behind). A larger file named like a month file is none.
+inline constexpr long MonthFileSizeLimit = 2L * 31 * 2 * (DiaryTextBufferSize + DiaryBlockSize);
 // The longest text readDiaryEntry puts into DiaryTextBuffer; a longer (damaged) entry is cut here,
 // so the buffer always keeps a terminating zero.
 inline constexpr int DiaryReadTextLimit = DiaryTextBufferSize - DiaryHeaderSize;
@@ -61,8 +64,8 @@ std::string diaryListLine(const DiaryListEntry& entry);
 void AppendListDate(int fullYear, int month, int day, std::string& text);
 
 // Adds the complete entries of a diary month file to `entries`, in file order. An entry ends with a
-// block whose last plain byte is zero; entries without a head of their own or with a day outside
-// 1 to 31 are left out. -1 when the name is not a month file name or the file cannot be opened.
+// block whose last plain byte is zero; entries without a head of their own or with a day the month
+// does not have (30 February) are left out. -1 when the name is not a month file name or the file cannot be opened.
 int scanDiaryMonthForList(const std::string& fileName, std::vector<DiaryListEntry>& entries);
 
 // The yearly overview's scan of one month file: every complete entry (as listed above) adds one to

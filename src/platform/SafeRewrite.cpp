@@ -206,6 +206,20 @@ bool replaceFileContent(const std::string& targetPath, const std::string& conten
     return commitReplacement(temporaryPath, targetPath);
 }
 
+std::string dataFileRewriteTarget(const std::string& path) {
+    std::string target = path;
+    for (int depth = 0; depth < 40; ++depth) {
+        struct stat info {};
+        if (::lstat(target.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return target;
+        std::string link(size_t(info.st_size > 0 ? info.st_size : 255) + 1, '\0');
+        const ssize_t length = ::readlink(target.c_str(), link.data(), link.size());
+        if (length <= 0 || size_t(length) >= link.size()) return target;
+        link.resize(size_t(length));
+        target = link.front() == '/' || target.find('/') == std::string::npos ? link : directoryOf(target) + "/" + link;
+    }
+    return target;
+}
+
 std::FILE* openRegularFileForReading(const std::string& path, bool* missing) {
     if (missing) *missing = false;
     // Without blocking, so that opening a FIFO does not wait for a writer.

@@ -43,6 +43,11 @@ bool commitReplacement(const std::string& temporaryPath, const std::string& targ
 bool replaceFileContent(const std::string& targetPath, const std::string& content,
                         std::optional<mode_t> mode = std::nullopt);
 
+// Where a rewrite of the data file `path` puts its new content: `path` itself, or, when `path` is a
+// symbolic link (the user's own arrangement), the file the link finally names, so that the link stays
+// and its target gets the new content. Links are followed up to 40 deep; the last name need not exist.
+std::string dataFileRewriteTarget(const std::string& path);
+
 // Opens a data file for reading in byte mode, only when it is a regular file (a FIFO or a device
 // never blocks or floods the reader); null otherwise. `missing`, when given, is set to whether the
 // failure was that the file does not exist.

@@ -112,6 +112,9 @@ public:
     // Edit controls
     virtual void LimitText(int id, int limit) = 0;
     virtual void SetSel(int id, int start, int end) = 0; // end -1: to the end
+    // A one-line edit whose whole text is selected when a click brings the focus to it, as the keyboard
+    // does, so that a typed character replaces the value shown.
+    virtual void SelectAllOnClick(int id) = 0;
     virtual std::pair<int, int> GetSel(int id) const = 0;
     virtual void ReplaceSel(int id, std::string_view ansiText) = 0;
     virtual void Undo(int id) = 0;
@@ -166,6 +169,7 @@ public:
 
     // Acting on controls as a user would (tests and the dialog driver)
     virtual void ClickButton(int id) = 0;
+    virtual void ClickInto(int id) = 0;                           // a mouse click into the middle of a control
     virtual void TypeText(int id, std::string_view ansiText) = 0; // as typed: limits and filters apply
     virtual void ListSelectAsUser(int id, int index, bool doubleClick = false) = 0;
     virtual void ComboSelectAsUser(int id, int index, bool doubleClick = false) = 0;

@@ -1,6 +1,8 @@
 #include "points/PointsDialog.h"
 
 #include <algorithm>
+#include <set>
+#include <string>
 
 #include "charts/ChartDrawing.h"
 #include "core/DialogRegistry.h"
@@ -36,6 +38,8 @@ bool modified = false;
 bool sentenceShown = false;
 // Set while the program itself puts values into the fields, so that only typing counts as a change.
 bool loadingFields = false;
+// The month files already reported as damaged in this run.
+std::set<std::string> damagedFilesTold;
 
 bool horoscopeMode() { return mode == PrintKind::DailyHoroscope; }
 bool confirmationsOn() { return DisplayOption(settings::ShowConfirmations); }
@@ -47,9 +51,17 @@ int askYesNo(Window& dialog, int stringId) {
 
 int valueField(int category) { return FirstValueField + category; }
 
+// A score is shown as the file holds it, also outside 1 to 9 (a damaged file), so that saving refuses
+// it like a typed one instead of storing a changed value without a word. A field takes one digit
+// unless it shows more; three digits take a smaller font to fit the field.
 void putValuesIntoFields(Window& dialog) {
     loadingFields = true;
-    for (int i = 0; i < CategoryCount; ++i) dialog.SetDlgItemText(valueField(i), std::to_string(CurrentPointsEntry[i]));
+    for (int i = 0; i < CategoryCount; ++i) {
+        const std::string shown = std::to_string(StoredScore(i));
+        dialog.SetControlFont(valueField(i), SharedFont(shown.size() > 2 ? FontArial15 : FontArial25Bold));
+        dialog.LimitText(valueField(i), int(shown.size()));
+        dialog.SetDlgItemText(valueField(i), shown);
+    }
     loadingFields = false;
     modified = false;
 }
@@ -80,7 +92,7 @@ void paintRows(Window& dialog, platform::Dc& dc, platform::Rect client) {
     for (int i = 0; i < CategoryCount; ++i) {
         int y = rowTop(i, h);
         // A damaged record may hold any byte; its bar is cut to the scale so it stays on the panel.
-        int value = std::clamp(int(CurrentPointsEntry[i]), 0, 9);
+        int value = std::clamp(StoredScore(i), 0, 9);
         DrawBarShape(dc, int16_t(BarX), int16_t(y), int16_t(BarX + value * unit), int16_t(y + RowHeight), BarDepth,
                      BarDepth);
     }
@@ -156,7 +168,6 @@ SaveResult saveValues(Window& dialog) {
         unsigned value = dialog.GetDlgItemInt(valueField(i)).value_or(0);
         if (value == 0 || value > 9) {
             ShowInfoBox(&dialog, LoadText(324));
-            modified = false;
             return SaveResult::Refused;
         }
         values[i] = int8_t(value);
@@ -190,19 +201,29 @@ void deleteValues(Window& dialog) {
 
 // ---- Days ---------------------------------------------------------------------------------------
 
-void readCurrentDay() {
+// Tells once per month file and run that the file holds damaged records; they are kept as stored.
+void tellWhenDamaged(Window& dialog) {
+    if (damagedFilesTold.count(PointsFileName) != 0 || !pointsMonthDamaged(PointsFileName)) return;
+    damagedFilesTold.insert(PointsFileName);
+    ShowNoticeBox(&dialog, platform::ansi("Die Datei ") + PointsFileName +
+                               platform::ansi(" ist beschädigt. Was nicht gelesen werden kann, bleibt beim "
+                                              "Sichern unverändert erhalten."));
+}
+
+void readCurrentDay(Window& dialog) {
     if (horoscopeMode()) {
         HoroscopeScores();
     } else {
         BuildMonthFileNames();
         readPointsEntry();
+        tellWhenDamaged(dialog);
     }
 }
 
 void changeDay(Window& dialog, int button) {
     if (!horoscopeMode() && modified && askYesNo(dialog, 804) == platform::IDYES &&
-        saveValues(dialog) == SaveResult::Failed)
-        return; // the typed values stay, so nothing is lost
+        saveValues(dialog) != SaveResult::Saved)
+        return; // the day stays with the typed values, so nothing is lost
     modified = false;
     switch (button) {
     case NextDayButton:
@@ -220,7 +241,7 @@ void changeDay(Window& dialog, int button) {
         CurrentPrintKind = mode;
         break;
     }
-    readCurrentDay();
+    readCurrentDay(dialog);
     putValuesIntoFields(dialog);
     dialog.InvalidateRect(true);
     if (horoscopeMode() && sentenceShown) hideSentence(dialog);
@@ -241,7 +262,7 @@ void openDialog(Window& dialog) {
     mode = CurrentPrintKind == PrintKind::DailyHoroscope ? PrintKind::DailyHoroscope : PrintKind::PointsEntry;
     modified = false;
     sentenceShown = false;
-    readCurrentDay();
+    readCurrentDay(dialog);
     putValuesIntoFields(dialog);
     dialog.SetDlgItemText(SaveButton, horoscopeMode() ? "Text ein" : "&Sichern");
     dialog.ShowWindow(DeleteButton, !horoscopeMode());
@@ -249,8 +270,8 @@ void openDialog(Window& dialog) {
         // The horoscope's scores are its content: shown in black, not greyed, but not to be typed over.
         dialog.EnableWindow(valueField(i), true);
         dialog.SetReadOnly(valueField(i), horoscopeMode());
-        dialog.LimitText(valueField(i), 1);
-        dialog.SetControlFont(valueField(i), SharedFont(FontArial25Bold));
+        // A click into a field selects its value as Tab does, so that the next digit replaces it.
+        dialog.SelectAllOnClick(valueField(i));
     }
     focusFirstField(dialog);
 }
@@ -305,7 +326,8 @@ bool command(Window& dialog, int id, int notification) {
 
 PointsStatistics CurrentPointsStatistics() {
     int sum = 0, maximum = 0, minimum = 0;
-    for (int8_t value : CurrentPointsEntry) {
+    for (int i = 0; i < CategoryCount; ++i) {
+        const int value = StoredScore(i);
         sum += value;
         maximum = std::max(maximum, int(value));
         if (value != 0 && (minimum == 0 || value < minimum)) minimum = value;
@@ -321,6 +343,7 @@ void ResetPointsDialogState() {
     modified = false;
     sentenceShown = false;
     loadingFields = false;
+    damagedFilesTold.clear();
 }
 
 intptr_t PUSKALAMSGPROC(Window& dialog, const platform::Message& message) {

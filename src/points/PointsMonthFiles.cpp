@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 
 #include "storage/Calendar.h"
 #include "storage/MonthFileRewrite.h"
@@ -38,20 +39,32 @@ bool dayHasRecord(uint8_t day) {
 
 enum class OldRecords {
     KeptAsStored, // every whole record copied unchanged
-    DayDropped,   // the day's records dropped, every other record encoded again as one piece
+    DayDropped,   // every record that reads as the day dropped, every other record copied unchanged
 };
 
-// Copies the whole records of the month file into the new content; a trailing partial record (the rest
-// of an interrupted write) is left behind.
-bool copyOldRecords(std::FILE* file, MonthFileRewrite& rewrite, OldRecords mode, uint8_t day) {
-    while (readMonthFileUnit(file, RecordBuffer, RecordStored)) {
+// A stored record that the program wrote: every pair carries the tag of its place.
+bool isSoundRecord(const uint8_t* stored) {
+    for (int i = 0; i < PointsRecordSize; ++i)
+        if (stored[2 * i] != i % TagCycle && stored[2 * i] != UnshiftedTag) return false;
+    return true;
+}
+
+// Copies the whole records of the month file into the new content as they are stored: a record is
+// decoded only to learn its day (as the readers decode it, so no record that reads as the day stays
+// to hide the new one), and every other record keeps its bytes, a damaged one too. A trailing partial record (the
+// rest of an interrupted write) is kept in `tail`, to stay at the end of the new content.
+bool copyOldRecords(std::FILE* file, MonthFileRewrite& rewrite, OldRecords mode, uint8_t day, std::string& tail) {
+    uint8_t plain[RecordStored];
+    size_t got;
+    while ((got = std::fread(RecordBuffer, 1, RecordStored, file)) == RecordStored) {
         if (mode == OldRecords::DayDropped) {
-            decodeRecord(RecordBuffer, RecordStored);
-            if (RecordBuffer[0] == day) continue;
-            encodeRecord(RecordBuffer, PointsRecordSize);
+            std::memcpy(plain, RecordBuffer, RecordStored);
+            decodeRecord(plain, RecordStored);
+            if (plain[0] == day) continue;
         }
         if (!rewrite.write(RecordBuffer, RecordStored)) return false;
     }
+    tail.assign(reinterpret_cast<const char*>(RecordBuffer), got);
     return !std::ferror(file);
 }
 
@@ -71,9 +84,11 @@ int rewritePointsMonth(OldRecords mode, bool withNewRecord) {
     if (!old && !withNewRecord) return 0; // nothing to delete from
     MonthFileRewrite rewrite(PointsFileName);
     if (!rewrite.open()) return -1;
-    if (old && !copyOldRecords(old.get(), rewrite, mode, currentDayByte())) return -1;
+    std::string tail;
+    if (old && !copyOldRecords(old.get(), rewrite, mode, currentDayByte(), tail)) return -1;
     old.reset();
     if (withNewRecord && !writeCurrentRecord(rewrite)) return -1;
+    if (!tail.empty() && !rewrite.write(tail.data(), tail.size())) return -1;
     return rewrite.commit() ? 0 : -1;
 }
 
@@ -105,15 +120,31 @@ int savePointsEntry(const int8_t (&values)[CategoryCount]) {
     return rewritePointsMonth(mode, true);
 }
 
+bool pointsMonthDamaged(const std::string& fileName) {
+    const auto name = ParseMonthFileName(baseName(fileName), "PS");
+    MonthFileHandle file = openMonthFileForReading(fileName);
+    if (!name || !file) return false;
+    const int days = DaysInMonth(name->month, 1900 + name->storedYear);
+    uint8_t record[RecordStored];
+    size_t got;
+    while ((got = std::fread(record, 1, RecordStored, file.get())) == RecordStored) {
+        if (!isSoundRecord(record)) return true;
+        decodeRecord(record, RecordStored);
+        if (record[0] < 1 || record[0] > days) return true;
+    }
+    return got != 0;
+}
+
 int scanPointsMonth(const std::string& fileName, std::vector<PointsListEntry>& entries) {
     const auto name = ParseMonthFileName(baseName(fileName), "PS");
     if (!name) return -1;
     MonthFileHandle file = openMonthFileForReading(fileName);
     if (!file) return -1;
     uint8_t record[RecordStored];
+    const int days = DaysInMonth(name->month, 1900 + name->storedYear);
     while (readMonthFileUnit(file.get(), record, RecordStored)) {
         decodeRecord(record, RecordStored);
-        if (record[0] < 1 || record[0] > 31) continue;
+        if (record[0] < 1 || record[0] > days) continue;
         PointsListEntry entry;
         entry.day = record[0];
         entry.month = name->month;

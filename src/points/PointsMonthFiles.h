@@ -25,6 +25,8 @@ inline constexpr int PointsRecordSize = 1 + CategoryCount; // plain bytes; 22 st
 extern int8_t CurrentPointsEntry[CategoryCount];
 // Back to the program start's scores: all zero (tests).
 void ResetPointsEntry();
+// Score `category` of CurrentPointsEntry as its byte is stored (0 to 255; 1 to 9 in a sound file).
+inline int StoredScore(int category) { return uint8_t(CurrentPointsEntry[category]); }
 
 // The operations on the current day (CurrentDay) in the current month's file (PointsFileName).
 // 0 when the day's record was found and its scores are in CurrentPointsEntry; -1 otherwise (then all
@@ -50,6 +52,12 @@ struct PointsListEntry {
     int total() const;
 };
 
-// Adds the records of a points month file to `entries`, in file order; records with a day outside
-// 1 to 31 are left out. -1 when the name is not a month file name or the file cannot be opened.
+// Adds the records of a points month file to `entries`, in file order; records with a day the month
+// does not have (a damaged record, 30 February) are left out. -1 when the name is not a month file name
+// or the file cannot be opened.
 int scanPointsMonth(const std::string& fileName, std::vector<PointsListEntry>& entries);
+
+// True when a points month file holds what the program never writes: a record with a foreign tag or a
+// day the month does not have, or a partial record at its end. Such bytes are kept as stored by every
+// change of the file.
+bool pointsMonthDamaged(const std::string& fileName);

@@ -96,18 +96,20 @@ int PrintPointsEntry(platform::Window*) {
     dc.RoundRect(d - 30, 7 * lh, 8 * d, 50 * lh, 20, 20);
     for (int i = 0; i < CategoryCount; ++i) {
         write(CategoryTable[i].name, d - 10, (9 + 3 * i) * lh, TextHeading);
-        write(std::to_string(CurrentPointsEntry[i]), int(d + 1.5 * d), (9 + 3 * i) * lh, TextHeading);
+        write(std::to_string(StoredScore(i)), int(d + 1.5 * d), (9 + 3 * i) * lh, TextHeading);
     }
     dc.SelectBrush(SharedBrushes[BrushGrey]);
     const int pointWidth = int(4.5 * d / 9);
     for (int i = 0; i < CategoryCount; ++i) {
         int top = (8 + 3 * i) * lh;
-        DrawBarShape(dc, int16_t(3 * d), int16_t(top), int16_t(3 * d + CurrentPointsEntry[i] * pointWidth),
+        // A score outside the scale (a damaged file) is printed as stored but its bar stays on the scale.
+        DrawBarShape(dc, int16_t(3 * d), int16_t(top), int16_t(3 * d + std::clamp(StoredScore(i), 0, 9) * pointWidth),
                      int16_t(top + 2.9 * lh), 20, 20);
     }
     dc.SelectBrush(previous);
     int maximum = 0, minimum = 0, total = 0;
-    for (int8_t score : CurrentPointsEntry) {
+    for (int i = 0; i < CategoryCount; ++i) {
+        const int score = StoredScore(i);
         maximum = std::max<int>(maximum, score);
         if (score != 0 && (minimum == 0 || score < minimum)) minimum = score;
         total += score;
@@ -207,6 +209,7 @@ void printMonthBars(const Plot& p) {
         if (v == 0) continue;
         double h = CurrentPrintKind == PrintKind::DiaryMonthChart ? double(height) * (v - 4) / ScaleMax
                                                                   : double(height) * v / ScaleMax;
+        h = std::clamp(h, 0.0, double(p.height)); // a damaged value stays inside the chart
         DrawBarShape(dc, int16_t(p.d + (d - 1) * ColumnWidth), int16_t(p.base), int16_t(p.d + d * ColumnWidth),
                      int16_t(std::trunc(p.base - h)), 20, 20);
     }
@@ -223,7 +226,7 @@ void printYearBars(const Plot& p) {
     int leapDay = DaysInMonth(2, 1900 + CurrentDay.year) == 29 ? 1 : 0;
     for (int m = 1; m <= 12; ++m)
         for (int d = 1; d <= 31; ++d) {
-            int h = YearTable[m][d] * (p.height / ScaleMax);
+            int h = std::clamp(YearTable[m][d] * (p.height / ScaleMax), 0, p.height);
             int n = DaysBeforeMonth[m] + d + leapDay;
             int x = int(p.d + n * xstep);
             DrawBarShape(dc, int16_t(x), int16_t(p.base), int16_t(x), int16_t(p.base - h), 20, 20);

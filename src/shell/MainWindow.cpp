@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include "addresses/AddressEditor.h"
+#include "addresses/AddressFile.h"
 #include "addresses/AddressOverview.h"
 #include "addresses/AddressPrintSelection.h"
 #include "addresses/AddressReports.h"
@@ -150,8 +151,9 @@ void drawPictureButton(const Message& message) {
 
 bool anyMonthFile(std::string_view extension) { return anyFileMatches(AllMonthFilePatterns(extension)); }
 
+// Only a regular file counts: a FIFO or device named like a month file is never waited on.
 bool fileReadable(const std::string& name) {
-    std::FILE* file = std::fopen(name.c_str(), "rb");
+    std::FILE* file = platform::openRegularFileForReading(name);
     if (!file) return false;
     std::fclose(file);
     return true;
@@ -265,7 +267,10 @@ Afterwards overview(int command) {
 }
 
 Afterwards addressOverview(int) {
-    if (OpenDialogBox("ADRUEB", MainWindow) == 0 && DialogProcedure("ADRUEB")) ShowNoticeBox(MainWindow, LoadText(911));
+    if (OpenDialogBox("ADRUEB", MainWindow) != 0 || !DialogProcedure("ADRUEB")) return Afterwards::PutBack;
+    // An address file that is there but cannot be read is not an empty address book.
+    const bool unreadable = addressFileState(AddressFileName) == AddressFileState::Unreadable;
+    ShowNoticeBox(MainWindow, unreadable ? AddressFileUnreadableText(AddressFileName) : LoadText(911));
     return Afterwards::PutBack;
 }
 

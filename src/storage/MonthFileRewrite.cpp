@@ -26,7 +26,9 @@ MonthFileHandle openMonthFileForReading(const std::string& name, bool* missing) 
 
 void setMonthFileRewriteProbe(void (*newProbe)()) { rewriteProbe = newProbe; }
 
-MonthFileRewrite::MonthFileRewrite(const std::string& monthFileName) : monthFileName_(monthFileName) {}
+// A month file that is a link keeps its link: the new content replaces the link's target.
+MonthFileRewrite::MonthFileRewrite(const std::string& monthFileName)
+    : monthFileName_(platform::dataFileRewriteTarget(monthFileName)) {}
 
 MonthFileRewrite::~MonthFileRewrite() {
     if (file_) {

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+
 #include "AddressTestSupport.h"
 #include "DiaryTestSupport.h"
 #include "RowName.h"
@@ -172,6 +176,68 @@ TEST_F(AddressEditorTest, NavigationStaysWithinTheRecords) {
     EXPECT_EQ(dialog.GetDlgItemText(NameField), "");
 }
 
+// A name holding a TAB and the tag's character is shown with blanks and never points at another record.
+TEST_F(AddressEditorTest, ANameHoldingTheRecordTagPointsAtItsOwnRecord) {
+    storeAddresses({makeAddress("Anna", "1", "X", "S"), makeAddress(std::string("Evil\t\x05") + "1", "2", "Y", "S")});
+    auto editor = openEditor();
+    auto& dialog = editor->window();
+    const auto names = listTexts(dialog, NameList);
+    const auto evil =
+        std::find_if(names.begin(), names.end(), [](const std::string& t) { return t.rfind("Evil", 0) == 0; });
+    ASSERT_NE(evil, names.end());
+    EXPECT_EQ(*evil, std::string("Evil  1\t\x05") + "2");
+    dialog.ListSelectAsUser(NameList, int(evil - names.begin()), true);
+    EXPECT_EQ(AddressEditorTitle(), "Nr. 2 von 2");
+    EXPECT_EQ(dialog.GetDlgItemText(OrtField), "Y");
+}
+
+// A book of 32767 records (record numbers are 16-bit) shows its last record with true numbers and says
+// that no address can be added.
+TEST_F(AddressEditorTest, AFullBookShowsItsLastRecordAndSaysThatItIsFull) {
+    {
+        std::ofstream out("A0000000.000", std::ios::binary);
+        const AddressRecord record = makeAddress("Letzter", "1", "X", "S");
+        for (int i = 0; i < MaxAddressRecords; ++i)
+            out.write(reinterpret_cast<const char*>(record.bytes.data()), AddressRecordSize);
+    }
+    const std::string full = ansi("Das Adressbuch ist voll: es kann keine weitere Adresse aufgenommen werden!");
+    auto editor = openEditor();
+    auto& dialog = editor->window();
+    EXPECT_EQ(AddressEditorTitle(), "Nr. 32767 von 32767");
+    EXPECT_EQ(messages(), std::vector<std::string>{full});
+    EXPECT_EQ(dialog.GetDlgItemText(NameField), "Letzter");
+    dialog.ClickButton(NewButton);
+    EXPECT_EQ(messages(), (std::vector<std::string>{full, full}));
+    EXPECT_EQ(AddressEditorTitle(), "Nr. 32767 von 32767");
+    EXPECT_EQ(CurrentAddress, MaxAddressRecords);
+}
+
+TEST_F(AddressEditorTest, ADamagedAddressFileIsReportedOnceAndItsCutOffRecordKept) {
+    storeAddresses({makeAddress("A", "1", "X", "S")});
+    std::ofstream("A0000000.000", std::ios::binary | std::ios::app) << std::string(100, 'v');
+    const std::string damaged = ansi("Die Adressdatei A0000000.000 ist beschädigt: der unvollständige Eintrag an "
+                                     "ihrem Ende bleibt unverändert erhalten.");
+    {
+        auto editor = openEditor();
+        EXPECT_EQ(messages(), std::vector<std::string>{damaged});
+        fillRequired(editor->window());
+        editor->window().ClickButton(SaveButton);
+    }
+    auto again = openEditor();
+    EXPECT_EQ(messages(), (std::vector<std::string>{damaged, platform::LoadString(909)}));
+    EXPECT_EQ(AddressEditorTitle(), "Nr. 3 von 2 - Neueintrag");
+    EXPECT_EQ(fileBytes("A0000000.000").substr(2 * AddressRecordSize), std::string(100, 'v'));
+}
+
+TEST_F(AddressEditorTest, AnAddressFileThatCannotBeReadIsReportedAndNeverReplaced) {
+    std::filesystem::create_directory("A0000000.000");
+    auto editor = openEditor();
+    EXPECT_EQ(messages(), std::vector<std::string>{"Die Adressdatei A0000000.000 kann nicht gelesen werden!"});
+    fillRequired(editor->window());
+    editor->window().ClickButton(SaveButton);
+    EXPECT_TRUE(std::filesystem::is_directory("A0000000.000"));
+}
+
 TEST_F(AddressEditorTest, DeletingAsksAndShowsTheRecordThatTookThePlace) {
     storeAddresses({makeAddress("A", "1", "X", "S"), makeAddress("B", "2", "X", "S"), makeAddress("C", "3", "X", "S")});
     CurrentAddress = 1;
@@ -286,7 +352,7 @@ TEST_F(AddressEditorTest, AnAddressFileThatCannotBeReadIsNotReplacedAndTheSaveSa
     fillRequired(dialog);
     dialog.ClickButton(SaveButton);
     platform::testing::resetFileFaults();
-    EXPECT_EQ(messages(), (std::vector<std::string>{"Die Datei A0000000.000 kann nicht gelesen werden!",
+    EXPECT_EQ(messages(), (std::vector<std::string>{"Die Adressdatei A0000000.000 kann nicht gelesen werden!",
                                                     ansi("Die Adresse konnte nicht gesichert werden!")}));
     EXPECT_EQ(fileBytes("A0000000.000"), before);
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator("."), std::filesystem::directory_iterator()), 1);

@@ -3,7 +3,10 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <iterator>
 #include <sstream>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -11,6 +14,7 @@
 #include "RowName.h"
 #include "TempDir.h"
 #include "addresses/AddressFile.h"
+#include "platform/Ansi.h"
 #include "platform/SafeRewrite.h"
 
 namespace {
@@ -125,17 +129,113 @@ TEST_F(AddressFileTest, EventNumbersAreStoredAsThreeArraysOfLittleEndianValues) 
     EXPECT_EQ(record.bytes[542] | record.bytes[543] << 8, 300);
 }
 
-TEST_F(AddressFileTest, ATrailingPartialRecordIsNotReadButDropsOnTheNextRewrite) {
-    store({address("A"), address("B")});
-    std::ofstream(path, std::ios::binary | std::ios::app) << std::string(100, 'x');
-    EXPECT_EQ(countAddresses(path), 2);
-    EXPECT_EQ(names(), (std::vector<std::string>{"A", "B"}));
+// The fourth record lacks its last byte (a write cut off from outside): it is not read, and every
+// rewrite keeps its bytes as stored at the end of the file.
+TEST_F(AddressFileTest, ATrailingPartialRecordIsNotReadAndKeptAtTheEndOfEveryRewrite) {
+    store({address("Eins"), address("Zwei"), address("Drei")});
+    AddressRecord vier = address("Vier");
+    const std::string tail(reinterpret_cast<const char*>(vier.bytes.data()), AddressRecordSize - 1);
+    std::ofstream(path, std::ios::binary | std::ios::app) << tail;
+    EXPECT_EQ(addressFileState(path), AddressFileState::Damaged);
+    EXPECT_EQ(countAddresses(path), 3);
+    EXPECT_EQ(names(), (std::vector<std::string>{"Eins", "Zwei", "Drei"}));
     AddressRecord unchanged = address("keep");
-    EXPECT_EQ(readAddress(path, 3, unchanged), -1);
+    EXPECT_EQ(readAddress(path, 4, unchanged), -1);
     EXPECT_EQ(unchanged.text(F::Name), "keep");
-    ASSERT_EQ(writeAddress(path, 3, 2, address("C")), 0);
-    EXPECT_EQ(bytes().size(), 1650u);
-    EXPECT_EQ(names(), (std::vector<std::string>{"A", "B", "C"}));
+
+    ASSERT_EQ(writeAddress(path, 4, 3, address("Neu")), 0);
+    EXPECT_EQ(names(), (std::vector<std::string>{"Eins", "Zwei", "Drei", "Neu"}));
+    EXPECT_EQ(bytes().size(), 4u * AddressRecordSize + tail.size());
+    EXPECT_EQ(bytes().substr(4 * AddressRecordSize), tail);
+    ASSERT_EQ(writeAddress(path, 2, 4, address("Zwo")), 0);
+    ASSERT_EQ(deleteAddress(path, 1), 0);
+    EXPECT_EQ(names(), (std::vector<std::string>{"Zwo", "Drei", "Neu"}));
+    EXPECT_EQ(bytes().substr(3 * AddressRecordSize), tail);
+}
+
+struct FileStateCase {
+    const char* name;
+    std::function<void(const std::string& path)> make;
+    AddressFileState state;
+};
+
+void PrintTo(const FileStateCase& c, std::ostream* out) { *out << c.name; }
+
+class AddressFileStates : public AddressFileTest, public ::testing::WithParamInterface<FileStateCase> {};
+
+TEST_P(AddressFileStates, TellMissingUnreadableDamagedAndSoundApart) {
+    GetParam().make(path);
+    EXPECT_EQ(addressFileState(path), GetParam().state);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, AddressFileStates,
+    ::testing::Values(
+        FileStateCase{"Missing", [](const std::string&) {}, AddressFileState::Missing},
+        FileStateCase{"Empty", [](const std::string& p) { std::ofstream(p) << ""; }, AddressFileState::Sound},
+        FileStateCase{"WholeRecords",
+                      [](const std::string& p) { std::ofstream(p) << std::string(2 * AddressRecordSize, 'a'); },
+                      AddressFileState::Sound},
+        FileStateCase{"CutOff", [](const std::string& p) { std::ofstream(p) << std::string(549, 'a'); },
+                      AddressFileState::Damaged},
+        FileStateCase{"Directory", [](const std::string& p) { std::filesystem::create_directory(p); },
+                      AddressFileState::Unreadable},
+        FileStateCase{"Fifo", [](const std::string& p) { ::mkfifo(p.c_str(), 0644); }, AddressFileState::Unreadable}),
+    RowName());
+
+// An address file that is a link (the user's own arrangement) stays a link; its target gets the change.
+TEST_F(AddressFileTest, AnAddressFileThatIsALinkKeepsItsLinkAndItsTargetIsRewritten) {
+    const std::string target = directory.path() + "/elsewhere/adressen";
+    std::filesystem::create_directory(directory.path() + "/elsewhere");
+    AddressRecord a = address("A");
+    std::ofstream(target, std::ios::binary).write(reinterpret_cast<const char*>(a.bytes.data()), AddressRecordSize);
+    std::filesystem::create_symlink("elsewhere/adressen", path);
+    ASSERT_EQ(writeAddress(path, 2, 1, address("B")), 0);
+    EXPECT_TRUE(std::filesystem::is_symlink(path));
+    EXPECT_EQ(names(), (std::vector<std::string>{"A", "B"}));
+    EXPECT_EQ(std::filesystem::file_size(target), 2u * AddressRecordSize);
+    ASSERT_EQ(deleteAddress(path, 1), 0);
+    EXPECT_TRUE(std::filesystem::is_symlink(path));
+    EXPECT_EQ(names(), std::vector<std::string>{"B"});
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(directory.path() + "/elsewhere"), {}), 1);
+}
+
+struct EventDateCase {
+    const char* name;
+    int16_t day, month, year; // as stored, the year from 1900
+    bool valid;
+};
+
+void PrintTo(const EventDateCase& c, std::ostream* out) { *out << c.name; }
+
+class EventDates : public ::testing::TestWithParam<EventDateCase> {};
+
+TEST_P(EventDates, AreValidOnlyAsTheEditorStoresThem) {
+    AddressRecord record;
+    record.setEventDate(3, GetParam().day, GetParam().month, GetParam().year);
+    EXPECT_EQ(record.eventDateValid(3), GetParam().valid);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, EventDates,
+                         ::testing::Values(EventDateCase{"Christmas1950", 24, 12, 50, true},
+                                           EventDateCase{"LeapDayOfAnUnknownYear", 29, 2, 0, true},
+                                           EventDateCase{"NoDay", 0, 5, 126, true},
+                                           EventDateCase{"NoMonth", 5, 0, 126, true},
+                                           EventDateCase{"ThirtiethOfFebruary", 30, 2, 126, false},
+                                           EventDateCase{"ThirtyFirstOfApril", 31, 4, 126, false},
+                                           EventDateCase{"DayThirtyTwo", 32, 0, 126, false},
+                                           EventDateCase{"MonthThirteen", 1, 13, 126, false},
+                                           EventDateCase{"Garbage", -32768, -32768, -30868, false},
+                                           EventDateCase{"YearBefore1900", 15, 1, -1000, false},
+                                           EventDateCase{"Year2050", 1, 1, 150, false}),
+                         RowName());
+
+TEST(ListText, ShowsControlCharactersAsBlanks) {
+    AddressRecord record;
+    record.setText(F::Name, std::string("Evil\t\x05"
+                                        "1\r\n\x1b[2J\x7f"));
+    EXPECT_EQ(record.listText(F::Name), "Evil  1   [2J ");
+    EXPECT_EQ(BlankControlCharacters(platform::ansi("Müller")), platform::ansi("Müller"));
 }
 
 TEST_F(AddressFileTest, AMissingFileIsAnEmptyBook) {
@@ -238,6 +338,11 @@ INSTANTIATE_TEST_SUITE_P(Entries, RecordTagTest,
                                                    "x\t\x05"
                                                    "0",
                                                    std::nullopt},
+                                           TagCase{"NameHoldingATag",
+                                                   "Evil\t\x05"
+                                                   "1\t\x05"
+                                                   "7",
+                                                   7},
                                            TagCase{"NoDigits", "x\t\x05", std::nullopt},
                                            TagCase{"NoTag", "Meier\t12", std::nullopt},
                                            TagCase{"Empty", "", std::nullopt}),

@@ -2,6 +2,8 @@
 // mail-merge file they and the main window write.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "AddressTestSupport.h"
 #include "DiaryTestSupport.h"
 #include "RowName.h"
@@ -96,6 +98,18 @@ TEST_F(AddressListsTest, TheOverviewEndsWithNothingToShowAndTheMainWindowSays911
     WNDPROC(DiaryMainWindow(), platform::Message{platform::MessageKind::Command, Command::AddressOverview});
     ASSERT_EQ(ShownMessageBoxes().size(), 1u);
     EXPECT_EQ(ShownMessageBoxes()[0].text, platform::LoadString(911));
+}
+
+// An address file that is there but cannot be read is no empty book: the overview and the merge file
+// say that it cannot be read.
+TEST_F(AddressListsTest, AnAddressFileThatCannotBeReadIsNotCalledEmpty) {
+    std::filesystem::create_directory("A0000000.000");
+    WNDPROC(DiaryMainWindow(), platform::Message{platform::MessageKind::Command, Command::AddressOverview});
+    WNDPROC(DiaryMainWindow(), platform::Message{platform::MessageKind::Command, Command::MergeFile});
+    const std::string unreadable = "Die Adressdatei A0000000.000 kann nicht gelesen werden!";
+    ASSERT_EQ(ShownMessageBoxes().size(), 2u);
+    EXPECT_EQ(ShownMessageBoxes()[0].text, unreadable);
+    EXPECT_EQ(ShownMessageBoxes()[1].text, unreadable);
 }
 
 TEST_F(AddressListsTest, DeletingTheLastAddressInTheEditorClosesTheOverview) {
@@ -249,6 +263,27 @@ TEST_F(SpecialDaysTest, AllAndMonthModesDifferOnRowsWithoutADay) {
     EXPECT_EQ(dialog.ListGetCount(EventList), 0);
 }
 
+// Dates that cannot be (30 February, raw garbage, a year before 1900) are never listed, not even as
+// another day; the valid rows of the same record are.
+TEST_F(SpecialDaysTest, DatesThatCannotBeAreNeverListed) {
+    using namespace SpecialDaysControl;
+    AddressRecord damaged = makeAddress("Kaputt", "1", "X", "S");
+    damaged.setEventDate(1, 30, 2, 90);
+    damaged.setEventDate(2, -32768, -32768, -30868);
+    damaged.setEventDate(3, 15, 1, -1000);
+    damaged.setText(F::EventText(4), "Gut");
+    damaged.setEventDate(4, 2, 2, 90);
+    storeAddresses({damaged});
+    CurrentDay = {2, 2, 126};
+    auto days = open("PERSDAT", PERSDATMSGPROC, PrintKind::SpecialDays);
+    auto& dialog = days->window();
+    dialog.ClickButton(AllButton);
+    EXPECT_EQ(listTexts(dialog, EventList), std::vector<std::string>{"2.2.1990\t 36\t Kaputt\t Gut\t\x05"
+                                                                     "1"});
+    dialog.ClickButton(MonthButton);
+    EXPECT_EQ(dialog.ListGetCount(EventList), 1);
+}
+
 TEST_F(SpecialDaysTest, OneMatchIsSingularAndEditingComesBackToTheSpecialDaysPrint) {
     using namespace SpecialDaysControl;
     CurrentDay = {2, 5, 126};
@@ -396,7 +431,7 @@ TEST_F(AddressListsTest, AnAddressFileThatCannotBeReadIsNotTakenForNoAddresses) 
         WNDPROC(DiaryMainWindow(), platform::Message{platform::MessageKind::Command, command});
         std::vector<std::string> shown;
         for (const auto& box : ShownMessageBoxes()) shown.push_back(box.text);
-        EXPECT_EQ(shown, std::vector<std::string>{"Die Datei A0000000.000 kann nicht gelesen werden!"});
+        EXPECT_EQ(shown, std::vector<std::string>{"Die Adressdatei A0000000.000 kann nicht gelesen werden!"});
     }
     platform::testing::resetFileFaults();
     EXPECT_FALSE(std::filesystem::exists("A0000000.STE"));

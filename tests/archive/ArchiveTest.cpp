@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <deque>
 #include <filesystem>
@@ -88,6 +89,7 @@ std::string diskPrompt() { return platform::LoadString(926) + "a:"; }
 std::string followOnPrompt() { return platform::LoadString(927) + "a:"; }
 const std::string ArchiveError = " FEHLER: bitte wiederholen Sie ggf. die Archivierung!";
 const std::string RestoreError = " FEHLER: bitte wiederholen Sie ggf. den Restore-Lauf!";
+const std::string NothingRestored = platform::ansi("0 Datei(en) wurde(n) zurückgeholt");
 
 // The program directory C:\PROG, two floppy disks of 64 KiB (small file systems of their own where
 // the test may mount them) and the floppy drive A:, into which the test inserts one disk at a time.
@@ -351,6 +353,7 @@ struct OwnCopy {
     char drive;
     bool linkOnDisk; // the disk holds a link to the program's month file
     const char* error;
+    int endCode = 0;
 };
 
 class OwnCopyTest : public ArchiveTest, public ::testing::WithParamInterface<OwnCopy> {};
@@ -364,7 +367,7 @@ TEST_P(OwnCopyTest, AMonthFileIsNeverItsOwnCopysDestination) {
     OpenDialog dialog("ARCHIV", ARCHIVMSGPROC, &DiaryMainWindow());
     archiveAll(dialog, c.drive);
     EXPECT_EQ(shownTexts().back(), c.error);
-    EXPECT_EQ(dialog.endCode(), 0);
+    EXPECT_EQ(dialog.endCode(), c.endCode);
     EXPECT_EQ(namesIn(program), std::vector<std::string>{"DI0194.DI"});
     EXPECT_TRUE(holds(program / "DI0194.DI", original));
 }
@@ -375,7 +378,8 @@ INSTANTIATE_TEST_SUITE_P(
                       OwnCopy{"ArchiveToAnotherDriveOnTheProgramDirectory", 351, 'e', false, ArchiveError.c_str()},
                       OwnCopy{"ArchiveOverALinkOnTheDisk", 351, 'a', true, ArchiveError.c_str()},
                       OwnCopy{"RestoreFromTheProgramDirectorysDrive", 352, 'd', false, RestoreError.c_str()},
-                      OwnCopy{"RestoreThroughALinkOnTheDisk", 352, 'a', true, RestoreError.c_str()}),
+                      // A link on the disk is not offered for a restore at all.
+                      OwnCopy{"RestoreThroughALinkOnTheDisk", 352, 'a', true, NothingRestored.c_str(), 1}),
     RowName());
 
 TEST_F(ArchiveTest, RestoringReplacesAnExistingFileWithoutAsking) {
@@ -427,6 +431,43 @@ TEST_F(ArchiveTest, RestoreModeListsTheDiskAndOffersNeitherLabelNorDeletion) {
     EXPECT_FALSE(dialog->IsWindowEnabled(ArchiveControl::LabelButton));
     EXPECT_FALSE(dialog->IsWindowEnabled(ArchiveControl::DeleteAfterArchiving));
     EXPECT_EQ(fs::current_path(), program);
+}
+
+// A crafted medium offers only regular files with month file names; nothing is taken through a link.
+TEST_F(ArchiveTest, ARestoreListsOnlyRegularMonthFilesOfTheMedium) {
+    const std::string outside = write(root, "outside.DI", 200);
+    fs::create_symlink(root / "outside.DI", disks[0] / "DI02126.DI");
+    write(disks[0], "DIAB12.DI", 10);
+    write(disks[0], "DI\x1b[2J.DI", 10);
+    write(disks[0], "DI0\n126.DI", 10);
+    write(disks[0], "DI03126.DI", 10);
+    CurrentPrintKind = PrintKind::Restore;
+    ArchiveDrive = "a:";
+    OpenDialog dialog("ARCHIV", ARCHIVMSGPROC, &DiaryMainWindow());
+    EXPECT_EQ(listEntries(dialog.window(), ArchiveControl::DiaryFileList), std::vector<std::string>{"DI03126.DI"});
+    // Even named directly, the link is not followed and a foreign name is not restored.
+    EXPECT_EQ(CopyArchiveFile("a:DI02126.DI", "DI02126.DI", &dialog.window()), -1);
+    EXPECT_EQ(CopyArchiveFile("a:DIAB12.DI", "DIAB12.DI", &dialog.window()), -1);
+    EXPECT_TRUE(namesIn(program).empty());
+    EXPECT_TRUE(holds(root / "outside.DI", outside));
+}
+
+// A file on the medium larger than a month file can be is refused at once, naming it; the rest of
+// the selection is not restored.
+TEST_F(ArchiveTest, ARestoreRefusesAMonthFileLargerThanAMonthFileCanBe) {
+    { std::ofstream(disks[1] / "DI06126.DI", std::ios::binary) << "x"; }
+    fs::resize_file(disks[1] / "DI06126.DI", std::uintmax_t(3) << 30); // sparse: 3 GB that take no room
+    insert(disks[1]);
+    CurrentPrintKind = PrintKind::Restore;
+    ArchiveDrive = "a:";
+    OpenDialog dialog("ARCHIV", ARCHIVMSGPROC, &DiaryMainWindow());
+    const auto started = std::chrono::steady_clock::now();
+    selectAllAndRun(dialog.window());
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(3));
+    ASSERT_EQ(shownTexts().size(), 2u);
+    EXPECT_NE(shownTexts()[0].find("DI06126.DI"), std::string::npos) << shownTexts()[0];
+    EXPECT_EQ(shownTexts()[1], RestoreError);
+    EXPECT_TRUE(namesIn(program).empty());
 }
 
 TEST_F(ArchiveTest, SelectionButtonsSelectAListAndClearBoth) {

@@ -287,6 +287,53 @@ TEST_F(ChartDrawing, YearBarsArePlacedByTheDayOfTheYear) {
     EXPECT_EQ(bars[2 * 31].rect.left, int(60.0 + 61 * xstep)) << "a leap year moves every day one on";
 }
 
+struct OutOfScaleCase {
+    const char* name;
+    int16_t kind;
+    int16_t scale;
+    int16_t value; // as a damaged file gives it
+    int top;       // of the bar in the 640 x 400 client: 75 at the top of the axis, 340 on the base line
+};
+
+void PrintTo(const OutOfScaleCase& c, std::ostream* out) { *out << c.name; }
+
+class OutOfScaleBars : public ChartDrawing, public ::testing::WithParamInterface<OutOfScaleCase> {};
+
+// Values a damaged month file gives stand between the base line and the top of the axis, clear of the
+// labels below and the title above.
+TEST_P(OutOfScaleBars, StayInsideTheChartArea) {
+    WriteSettingInt(settings::ChartStyle, 0);
+    CurrentPrintKind = GetParam().kind;
+    ScaleMax = GetParam().scale;
+    ChartDayCount = 31;
+    ColumnWidth = 18;
+    MonthSeries[4] = GetParam().value;
+    DrawMonthBars(client, *dc);
+    ASSERT_EQ(drawn(Kind::Rectangle).size(), 1u);
+    EXPECT_EQ(drawn(Kind::Rectangle)[0].rect, (Rect{65 + 3 * 18, 340, 65 + 4 * 18, GetParam().top}));
+
+    dc->clearRecorded();
+    CurrentPrintKind = PrintKind::PointsYear;
+    ScaleMax = 90;
+    YearTable[2][4] = GetParam().value;
+    DrawYearBars(client, *dc);
+    const auto bars = drawn(Kind::Rectangle);
+    ASSERT_EQ(bars.size(), 12u * 31u);
+    for (const auto& bar : bars) {
+        EXPECT_LE(bar.rect.bottom, 340);
+        EXPECT_GE(bar.rect.bottom, 75);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, OutOfScaleBars,
+                         ::testing::Values(OutOfScaleCase{"CategoryTen", PrintKind::PointsMonthBeruf, 9, 10, 75},
+                                           OutOfScaleCase{"Category127", PrintKind::PointsMonthBeruf, 9, 127, 75},
+                                           OutOfScaleCase{"CategoryNegative", PrintKind::PointsMonthBeruf, 9, -128,
+                                                          340},
+                                           OutOfScaleCase{"TotalOverNinety", PrintKind::PointsMonthTotal, 90, 291, 75},
+                                           OutOfScaleCase{"TotalNegative", PrintKind::PointsMonthTotal, 90, -5, 340}),
+                         RowName());
+
 TEST_F(ChartDrawing, YearGridFramesTwelveRowsAndThirtyOneColumns) {
     ColumnWidth = 18;
     DrawYearGrid(client, *dc);

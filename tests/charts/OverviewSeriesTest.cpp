@@ -131,14 +131,17 @@ TEST_F(OverviewSeriesTest, PointsMonthSkipsDamagedDaysAndKeepsTheScaleWithoutRec
     EXPECT_EQ(series[2], 50);
     EXPECT_EQ(series[0] + series[5], 0);
 
-    // A month without records leaves the scale of the previous chart.
+    // A month without records has the scale of its kind, never the previous chart's.
     selectDay(1, 4, 1994);
     std::ofstream(PointsFileName, std::ios::binary) << "";
     scaleMax = 90;
     ASSERT_EQ(collectPointsMonth(PointsFileName, PrintKind::PointsMonthSport, series, scaleMax, entryCount), 0);
-    EXPECT_EQ(scaleMax, 90);
+    EXPECT_EQ(scaleMax, 9);
     EXPECT_EQ(entryCount, 0);
     EXPECT_EQ(std::count(std::begin(series), std::end(series), 0), 32);
+    scaleMax = 0;
+    ASSERT_EQ(collectPointsMonth(PointsFileName, PrintKind::PointsMonthTotal, series, scaleMax, entryCount), 0);
+    EXPECT_EQ(scaleMax, 90);
 }
 
 TEST_F(OverviewSeriesTest, YearlySearchesFindTwoAndThreeDigitYearsAndPlaceDaysByTheFileMonth) {

@@ -21,6 +21,7 @@
 #include "diary/DiaryMonthFiles.h"
 #include "diary/EntryList.h"
 #include "platform/Ansi.h"
+#include "platform/App.h"
 #include "points/PointsMonthFiles.h"
 #include "printing/PrintJob.h"
 #include "resources/controls/OverviewControls.h"
@@ -305,29 +306,59 @@ TEST_F(OverviewWindowTest, TimeChoosesADayUnderItsOwnCodeAndEndsToBeOpenedAgain)
     }
 }
 
-TEST_F(OverviewWindowTest, MonthsWithoutAnythingToScaleCloseTheWindow) {
-    // A diary month whose only entry never ends closes at once.
+TEST_F(OverviewWindowTest, ADiaryMonthWithoutACompleteEntryClosesWhenItOpens) {
     selectDay(1, 11, 2026);
     std::string open = "*;*";
     open += char(3);
     open += std::string(DiaryBlockSize - 4, 'q');
     std::ofstream(DiaryFileName, std::ios::binary) << generated::storedPiece(open);
     CurrentPrintKind = PrintKind::DiaryMonthChart;
-    {
-        OpenDialog dialog("TBMONJ", TBMONJMSGPROC);
-        EXPECT_TRUE(dialog.ended());
-        EXPECT_EQ(dialog.endCode(), 0);
-    }
-    // A points month without records draws against the previous scale, and without one closes at
-    // its first paint.
-    std::ofstream(PointsFileName, std::ios::binary) << "";
-    CurrentPrintKind = PrintKind::PointsMonthSport;
-    ScaleMax = 0;
     OpenDialog dialog("TBMONJ", TBMONJMSGPROC);
-    paint(dialog.window());
     EXPECT_TRUE(dialog.ended());
     EXPECT_EQ(dialog.endCode(), 0);
 }
+
+struct EmptyPointsMonthCase {
+    const char* name;
+    int16_t kind;
+    int16_t scaleBefore; // what the previous chart of the run left
+    int16_t scale;
+    const char* topLabel;
+};
+
+void PrintTo(const EmptyPointsMonthCase& c, std::ostream* out) { *out << c.name; }
+
+class EmptyPointsMonths : public OverviewWindowTest, public ::testing::WithParamInterface<EmptyPointsMonthCase> {};
+
+// An empty points month opens with an empty chart on its kind's scale, painted through the window
+// layer as the screen does it; the window stays open.
+TEST_P(EmptyPointsMonths, OpenWithAnEmptyChartOnTheScaleOfTheirKind) {
+    selectDay(1, 11, 2026);
+    std::ofstream(PointsFileName, std::ios::binary) << "";
+    CurrentPrintKind = GetParam().kind;
+    ScaleMax = GetParam().scaleBefore;
+    OpenDialog dialog("TBMONJ", TBMONJMSGPROC);
+    ASSERT_FALSE(dialog.ended());
+    screenshot(dialog.window(), std::string("empty-points-month-") + GetParam().name);
+    platform::ProcessEvents();
+    EXPECT_FALSE(dialog.ended());
+    EXPECT_EQ(ScaleMax, GetParam().scale);
+    const auto drawn = paint(dialog.window());
+    EXPECT_FALSE(dialog.ended());
+    const auto texts = textsOf(drawn);
+    EXPECT_TRUE(contains(texts, GetParam().topLabel));
+    EXPECT_TRUE(contains(texts, ansi("Auswahlmonat: 11/2026, Anzahl Einträge: 0")));
+    for (const auto& p : drawn)
+        EXPECT_FALSE(p.kind == Primitive::Kind::Rectangle && p.brush == SharedBrushes[BrushGrey]) << "no bar";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, EmptyPointsMonths,
+    ::testing::Values(EmptyPointsMonthCase{"CategoryFirstInTheRun", PrintKind::PointsMonthBeruf, 0, 9, "5"},
+                      EmptyPointsMonthCase{"CategoryAfterATotal", PrintKind::PointsMonthBeruf, 90, 9, "5"},
+                      EmptyPointsMonthCase{"TotalFirstInTheRun", PrintKind::PointsMonthTotal, 0, 90, "90"},
+                      EmptyPointsMonthCase{"TotalAfterACategory", PrintKind::PointsMonthTotal, 9, 90, "90"}),
+    RowName());
 
 struct StyleCase {
     const char* name;

@@ -84,7 +84,7 @@ void checkPointsReaders() {
 }
 
 // Deleting and saving over damaged content leaves a file of whole blocks whose last entry is the
-// saved one, and a points file whose only record of the day is the saved one.
+// saved one, and a points file whose only record of the day is the saved one, its cut-off end kept.
 void checkRewrites(int day, const uint8_t* data, size_t size) {
     require(deleteDiaryEntry() == 0, "delete succeeds");
     std::string text(reinterpret_cast<const char*>(data), std::min<size_t>(size, 300));
@@ -101,7 +101,7 @@ void checkRewrites(int day, const uint8_t* data, size_t size) {
 
     const int8_t scores[CategoryCount] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 9};
     require(savePointsEntry(scores) == 0, "points save succeeds");
-    require(fileLength(PointsFileName) % 22 == 0, "rewritten points file holds whole records");
+    require(fileLength(PointsFileName) % 22 == long(size % 22), "rewritten points file keeps its cut-off end");
     require(readPointsEntry() == 0 && std::memcmp(CurrentPointsEntry, scores, CategoryCount) == 0,
             "saved points read back");
 }

@@ -206,7 +206,8 @@ TEST_F(DiaryMonthScans, DamagedEntriesAndNamesAreLeftOut) {
                                freshlyStoredEntry(31, "gut") + "kurz");
     writeFile("DI1394.DI", freshlyStoredEntry(1, "Monat 13"));
     writeFile("DI0094.DI", freshlyStoredEntry(1, "Monat 0"));
-    writeFile("DI02126.DI", freshlyStoredEntry(29, "2026"));
+    // February 2026 has no 29th: that entry is damage, never shown as another day.
+    writeFile("DI02126.DI", freshlyStoredEntry(29, "2026") + freshlyStoredEntry(28, "2026"));
 
     std::vector<DiaryListEntry> entries;
     EXPECT_EQ(scanDiaryMonthForList("DI0394.DI", entries), 0);
@@ -216,7 +217,7 @@ TEST_F(DiaryMonthScans, DamagedEntriesAndNamesAreLeftOut) {
     EXPECT_EQ(scanDiaryMonthForList("DI0494.DI", entries), -1) << "missing file";
     ASSERT_EQ(entries.size(), 2u);
     EXPECT_EQ(entries[0].day, 31);
-    EXPECT_EQ(entries[1].day, 29);
+    EXPECT_EQ(entries[1].day, 28);
     EXPECT_EQ(entries[1].storedYear, 126);
 
     int16_t marks[13][32] = {};
@@ -224,7 +225,8 @@ TEST_F(DiaryMonthScans, DamagedEntriesAndNamesAreLeftOut) {
     for (const char* name : {"DI0394.DI", "DI1394.DI", "DI0094.DI", "DI02126.DI"}) scanDiaryMonth(name, marks, count);
     EXPECT_EQ(count, 2);
     EXPECT_EQ(marks[3][31], 1);
-    EXPECT_EQ(marks[2][29], 1);
+    EXPECT_EQ(marks[2][28], 1);
+    EXPECT_EQ(marks[2][29], 0);
 }
 
 TEST_F(DiaryMonthScans, YearScanCountsAnEntryOnceAndMarksItsDay) {

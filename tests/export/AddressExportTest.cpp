@@ -126,6 +126,30 @@ TEST_F(AddressExport, CsvQuotesWhatNeedsQuotingAndWritesFullYears) {
     EXPECT_NE(csv.find("Firma,,\"Beispiel, Meier & Co\",,Weg 1,1010,Wien,"), std::string::npos);
 }
 
+// Control characters of a stored name (a TAB, the list tag's character, an escape sequence) reach no
+// other program: they are exported as blanks; the remark keeps its line break. A date that cannot be
+// (30 February) is left empty instead of being written as another day.
+TEST_F(AddressExport, ControlCharactersBecomeBlanksAndImpossibleDatesStayEmpty) {
+    AddressRecord evil;
+    evil.setText(AddressFields::Anrede, "Herrn");
+    evil.setText(AddressFields::Name, std::string("Evil\t\x05") + "1\x1b[2J");
+    evil.setText(AddressFields::Strasse, "Weg 2");
+    evil.setText(AddressFields::Plz, "1010");
+    evil.setText(AddressFields::Ort, "Wien");
+    evil.setText(AddressFields::EventText(1), "Geburtstag");
+    evil.setEventDate(1, 30, 2, 90);
+    ASSERT_EQ(writeAddress(file, 3, 2, evil), 0);
+    for (AddressFormat format : {AddressFormat::Csv, AddressFormat::VCard}) {
+        const std::string output = exportAddresses(directory.path(), format).output;
+        EXPECT_NE(output.find("Evil  1 [2J"), std::string::npos) << output;
+        EXPECT_EQ(output.find('\t'), std::string::npos);
+        EXPECT_EQ(output.find('\x05'), std::string::npos);
+        EXPECT_EQ(output.find('\x1b'), std::string::npos);
+        EXPECT_EQ(output.find("1990-02-30"), std::string::npos);
+        EXPECT_EQ(output.find("19900230"), std::string::npos);
+    }
+}
+
 // A spreadsheet reads the CSV into the same cells: LibreOffice, given comma, double quote and UTF-8,
 // keeps the quoted comma, the doubled quotes and the line break inside one cell each.
 TEST_F(AddressExport, LibreOfficeReadsTheCsvIntoTheSameCells) {

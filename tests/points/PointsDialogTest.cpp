@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -43,6 +45,13 @@ std::string screenshot(const char* name) {
 }
 
 std::string text(int id) { return platform::LoadString(id); }
+
+bool sameDay(const DayDate& a, const DayDate& b) { return a.day == b.day && a.month == b.month && a.year == b.year; }
+
+std::string ReadWholeFile(const std::string& name) {
+    std::ifstream in(name, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
 
 std::vector<std::string> shownTexts() {
     std::vector<std::string> texts;
@@ -378,9 +387,157 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(DayChangeCase{"NoQuestionWithoutInput", 0, "", {}, {}},
                       DayChangeCase{"NoDiscardsTheInput", platform::IDNO, "3", {804}, {}},
                       DayChangeCase{
-                          "YesSavesTheInput", platform::IDYES, "3333333333", {804, 321}, {withDay(16, Values(10, 3))}},
-                      DayChangeCase{"YesWithARefusedInputShows324", platform::IDYES, "0", {804, 324}, {}}),
+                          "YesSavesTheInput", platform::IDYES, "3333333333", {804, 321}, {withDay(16, Values(10, 3))}}),
     RowName());
+
+struct RefusedDayChangeCase {
+    const char* name;
+    int button;
+};
+
+void PrintTo(const RefusedDayChangeCase& c, std::ostream* out) { *out << c.name; }
+
+class PointsRefusedDayChangeTest : public PointsDialogTest,
+                                   public ::testing::WithParamInterface<RefusedDayChangeCase> {};
+
+// When saving is refused on the way to another day, the day stays with every typed value.
+TEST_P(PointsRefusedDayChangeTest, StaysOnTheDayWithTheInputKept) {
+    auto dialog = open();
+    typeDigits(*dialog, "123456789");
+    (*dialog)->SetDlgItemText(LastValueField, "");
+    platform::ProcessEvents();
+    QueueMessageBoxAnswer(platform::IDYES);
+    click(*dialog, GetParam().button);
+    EXPECT_EQ(shownTexts(), (std::vector<std::string>{text(804), text(324)}));
+    EXPECT_TRUE(sameDay(CurrentDay, Today));
+    EXPECT_EQ(fields(*dialog), (Values{1, 2, 3, 4, 5, 6, 7, 8, 9, -1}));
+    EXPECT_TRUE(noFilesWritten());
+    // The input is still unsaved: the next day change asks again.
+    platform::testing::Reset();
+    QueueMessageBoxAnswer(platform::IDNO);
+    click(*dialog, GetParam().button);
+    EXPECT_EQ(shownTexts(), std::vector<std::string>{text(804)});
+    EXPECT_FALSE(sameDay(CurrentDay, Today));
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, PointsRefusedDayChangeTest,
+                         ::testing::Values(RefusedDayChangeCase{"Tomorrow", NextDayButton},
+                                           RefusedDayChangeCase{"Yesterday", PreviousDayButton}),
+                         RowName());
+
+// A record that could not be written is reported, never confirmed, and the typed values stay.
+TEST_F(PointsDialogTest, ARecordThatCouldNotBeWrittenKeepsTheTypedValues) {
+    storeRecord(DayDate{3, 12, 126}, Values(10, 4));
+    const std::string before = ReadWholeFile(TodaysFile);
+    auto dialog = open();
+    typeDigits(*dialog, "9876543219");
+    platform::testing::FileFaults faults;
+    faults.writeFailsAfterBytes = 0;
+    platform::testing::setFileFaults(faults);
+    click(*dialog, SaveButton);
+    platform::testing::resetFileFaults();
+    EXPECT_EQ(shownTexts(),
+              std::vector<std::string>{platform::ansi("Punkteskalaeintrag konnte nicht gesichert werden!")});
+    EXPECT_EQ(fields(*dialog), (Values{9, 8, 7, 6, 5, 4, 3, 2, 1, 9}));
+    EXPECT_EQ(ReadWholeFile(TodaysFile), before);
+    // Nothing was saved, so the day change still asks.
+    platform::testing::Reset();
+    QueueMessageBoxAnswer(platform::IDNO);
+    click(*dialog, NextDayButton);
+    EXPECT_EQ(shownTexts(), std::vector<std::string>{text(804)});
+}
+
+struct OtherMonthCase {
+    const char* name;
+    DayDate start;
+    int button;
+    DayDate record; // the day the dialog moves to, with its record in that month's file
+};
+
+void PrintTo(const OtherMonthCase& c, std::ostream* out) { *out << c.name; }
+
+class PointsOtherMonthTest : public PointsDialogTest, public ::testing::WithParamInterface<OtherMonthCase> {};
+
+TEST_P(PointsOtherMonthTest, MovingToADayOfAnotherMonthReadsThatMonthsFile) {
+    storeRecord(GetParam().start, Values(10, 2));
+    storeRecord(GetParam().record, Values(10, 7));
+    CurrentDay = GetParam().start;
+    BuildMonthFileNames();
+    auto dialog = open();
+    EXPECT_EQ(fields(*dialog), Values(10, 2));
+    click(*dialog, GetParam().button);
+    EXPECT_TRUE(sameDay(CurrentDay, GetParam().record));
+    EXPECT_EQ(fields(*dialog), Values(10, 7));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, PointsOtherMonthTest,
+    ::testing::Values(OtherMonthCase{"IntoTheNextYear", DayDate{31, 12, 126}, NextDayButton, DayDate{1, 1, 127}},
+                      OtherMonthCase{"BackIntoFebruary", DayDate{1, 3, 124}, PreviousDayButton, DayDate{29, 2, 124}}),
+    RowName());
+
+// A click into a value field selects its value, as Tab does, so that the digit typed replaces it.
+TEST_F(PointsDialogTest, AClickIntoAValueFieldSelectsItsValue) {
+    auto dialog = open();
+    const int field = FirstValueField + 4;
+    (*dialog)->ClickInto(field);
+    platform::ProcessEvents();
+    EXPECT_EQ((*dialog)->GetFocus(), field);
+    typeDigits(*dialog, "7");
+    EXPECT_EQ((*dialog)->GetDlgItemText(field), "7");
+    EXPECT_EQ((*dialog)->GetFocus(), field + 1) << "the digit moved on to the next field";
+}
+
+struct StoredOutsideCase {
+    const char* name;
+    Values stored;
+    std::string maximum, sum;
+};
+
+void PrintTo(const StoredOutsideCase& c, std::ostream* out) { *out << c.name; }
+
+class PointsStoredOutsideTheScale : public PointsDialogTest, public ::testing::WithParamInterface<StoredOutsideCase> {};
+
+// Scores outside 1 to 9 in a file are shown as the file holds them and refused like typed ones; the
+// file stays as it is until the user puts in values of the scale.
+TEST_P(PointsStoredOutsideTheScale, AreShownAsStoredAndRefusedOnSaving) {
+    storeRecord(Today, GetParam().stored);
+    const std::string before = ReadWholeFile(TodaysFile);
+    auto dialog = open();
+    EXPECT_EQ(fields(*dialog), GetParam().stored);
+    const PointsStatistics statistics = CurrentPointsStatistics();
+    EXPECT_EQ(statistics.maximum, GetParam().maximum);
+    EXPECT_EQ(statistics.sum, GetParam().sum);
+    const std::string picture = "points-stored-outside-" + std::string(GetParam().name) + ".png";
+    EXPECT_TRUE((*dialog)->RenderToPng(screenshot(picture.c_str())));
+    click(*dialog, SaveButton);
+    EXPECT_EQ(shownTexts(), std::vector<std::string>{text(324)});
+    EXPECT_EQ(ReadWholeFile(TodaysFile), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, PointsStoredOutsideTheScale,
+    ::testing::Values(StoredOutsideCase{"TwoDigits", {10, 127, 25, 99, 5, 5, 5, 5, 5, 5}, "Max: 127", "Summe: 291"},
+                      StoredOutsideCase{"HighByte", {200, 1, 1, 1, 1, 1, 1, 1, 1, 1}, "Max: 200", "Summe: 209"},
+                      StoredOutsideCase{"Zero", {0, 1, 1, 1, 1, 1, 1, 1, 1, 1}, "Max: 1", "Summe: 9"}),
+    RowName());
+
+// A month file with damaged records is reported once; its records are kept as stored.
+TEST_F(PointsDialogTest, ADamagedMonthFileIsReportedOnce) {
+    storeRecord(DayDate{3, 12, 126}, Values(10, 4));
+    { std::ofstream(TodaysFile, std::ios::binary | std::ios::app) << "cut"; }
+    auto dialog = open();
+    const std::string notice = platform::ansi("Die Datei DI12126.PS ist beschädigt. Was nicht gelesen werden kann, "
+                                              "bleibt beim Sichern unverändert erhalten.");
+    EXPECT_EQ(shownTexts(), std::vector<std::string>{notice});
+    click(*dialog, NextDayButton);
+    click(*dialog, PreviousDayButton);
+    typeDigits(*dialog, "2222222222");
+    click(*dialog, SaveButton);
+    EXPECT_EQ(shownTexts(), (std::vector<std::string>{notice, text(321)}));
+    const std::string stored = ReadWholeFile(TodaysFile);
+    EXPECT_EQ(stored.substr(stored.size() - 3), "cut");
+}
 
 TEST_F(PointsDialogTest, ARepaintKeepsTheQuestionAboutTypedValues) {
     auto dialog = open();
@@ -519,7 +676,7 @@ TEST_F(PointsDialogTest, PaintDrawsRowsBarsStatisticsAndDateBand) {
 }
 
 TEST_F(PointsDialogTest, BarsOfADamagedRecordStayOnTheScale) {
-    storeRecord(Today, {200, 12, 0, 5, 5, 5, 5, 5, 5, 5}); // 200 reads back as -56
+    storeRecord(Today, {200, 12, 0, 5, 5, 5, 5, 5, 5, 5});
     auto dialog = open();
     auto drawn = paint(*dialog);
     const int unit = ((*dialog)->GetClientRect().right - 120) / 10;
@@ -528,7 +685,7 @@ TEST_F(PointsDialogTest, BarsOfADamagedRecordStayOnTheScale) {
         if (p.kind == platform::Primitive::Kind::Rectangle && p.brush == SharedBrushes[BrushPointsBar])
             ends.push_back(p.rect.right);
     ASSERT_EQ(ends.size(), 10u);
-    EXPECT_EQ(ends[0], 135);
+    EXPECT_EQ(ends[0], 135 + 9 * unit);
     EXPECT_EQ(ends[1], 135 + 9 * unit);
     EXPECT_EQ(ends[2], 135);
     EXPECT_EQ(ends[3], 135 + 5 * unit);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "RowName.h"
 #include "TempDir.h"
 #include "diary/CrashTestSupport.h"
 #include "diary/MonthFileTestSupport.h"
@@ -86,16 +87,16 @@ TEST_F(PointsMonthFiles, DeletingRemovesTheDaysRecordsAndLeavesNoTemporaryFile) 
     EXPECT_EQ(deletePointsEntry(), 0);
     EXPECT_FALSE(fileExists("DI0394.PS")) << "nothing created in a month without file";
 
-    // A trailing partial record (an interrupted write) is left behind by the rewrite.
+    // A trailing partial record (an interrupted write) stays at the end as it is stored.
     writeFile("DI0394.PS", storedRecord(5, {1, 1, 1, 1, 1, 1, 1, 1, 1, 1}) +
                                storedRecord(8, {8, 8, 8, 8, 8, 8, 8, 8, 8, 8}) +
                                storedRecord(5, {2, 2, 2, 2, 2, 2, 2, 2, 2, 2}) + "abc");
     EXPECT_EQ(deletePointsEntry(), 0);
-    EXPECT_EQ(readFile("DI0394.PS"), storedRecord(8, {8, 8, 8, 8, 8, 8, 8, 8, 8, 8}));
+    EXPECT_EQ(readFile("DI0394.PS"), storedRecord(8, {8, 8, 8, 8, 8, 8, 8, 8, 8, 8}) + "abc");
     selectDay(8, 3, 1994);
     EXPECT_EQ(deletePointsEntry(), 0);
     EXPECT_TRUE(fileExists("DI0394.PS"));
-    EXPECT_EQ(readFile("DI0394.PS"), "");
+    EXPECT_EQ(readFile("DI0394.PS"), "abc");
     EXPECT_EQ(readPointsEntry(), -1);
     EXPECT_EQ(filesBesideMonthFiles(), std::set<std::string>{});
 }
@@ -130,6 +131,111 @@ TEST_F(PointsMonthFiles, TheScanListsEveryRecordWithADayOfTheMonth) {
     EXPECT_EQ(entries[2].month, 12);
     EXPECT_EQ(entries[2].storedYear, 126);
     EXPECT_EQ(entries[2].total(), 90);
+}
+
+// A record the program never writes: its pairs carry foreign tags, so that decoding and encoding it
+// again would give other bytes.
+Bytes foreignTagRecord() {
+    Bytes stored = storedRecord(9, {4, 4, 4, 4, 4, 4, 4, 4, 4, 4});
+    for (size_t i = 0; i < stored.size(); i += 2) stored[i] = char(0xE0 + i / 2);
+    return stored;
+}
+
+struct DamagedRewriteCase {
+    const char* name;
+    int day;        // of the change
+    bool deleting;  // else saving the scores 3
+    Bytes expected; // after the sound records: what the change leaves
+};
+
+void PrintTo(const DamagedRewriteCase& c, std::ostream* out) { *out << c.name; }
+
+class DamagedPointsFiles : public PointsMonthFiles, public ::testing::WithParamInterface<DamagedRewriteCase> {};
+
+// A change copies every record it does not concern as stored: damaged records and a cut-off end are
+// kept byte for byte, the cut-off end stays last.
+TEST_P(DamagedPointsFiles, KeepEveryStoredByteTheChangeDoesNotConcern) {
+    const Bytes sound = storedRecord(5, {1, 1, 1, 1, 1, 1, 1, 1, 1, 1});
+    const Bytes tail = storedRecord(7, {2, 2, 2, 2, 2, 2, 2, 2, 2, 2}).substr(0, 9);
+    writeFile("DI0394.PS", sound + foreignTagRecord() + tail);
+    EXPECT_TRUE(pointsMonthDamaged("DI0394.PS"));
+    selectDay(GetParam().day, 3, 1994);
+    const Scores threes = {3, 3, 3, 3, 3, 3, 3, 3, 3, 3};
+    ASSERT_EQ(GetParam().deleting ? deletePointsEntry() : savePointsEntry(threes), 0);
+    EXPECT_EQ(readFile("DI0394.PS"), GetParam().expected + foreignTagRecord() + tail);
+    EXPECT_EQ(filesBesideMonthFiles(), std::set<std::string>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, DamagedPointsFiles,
+                         ::testing::Values(DamagedRewriteCase{"DeletingASoundDay", 5, true, ""},
+                                           DamagedRewriteCase{"DeletingAnotherDay", 6, true,
+                                                              storedRecord(5, {1, 1, 1, 1, 1, 1, 1, 1, 1, 1})}),
+                         RowName());
+
+TEST_F(PointsMonthFiles, SavingAnotherDayKeepsTheDamagedBytesAndPutsItsRecordBeforeTheCutOffEnd) {
+    const Bytes sound = storedRecord(5, {1, 1, 1, 1, 1, 1, 1, 1, 1, 1});
+    const Bytes tail = "abcde";
+    writeFile("DI0394.PS", sound + foreignTagRecord() + tail);
+    selectDay(6, 3, 1994);
+    const Scores threes = {3, 3, 3, 3, 3, 3, 3, 3, 3, 3};
+    ASSERT_EQ(savePointsEntry(threes), 0);
+    selectDay(5, 3, 1994);
+    ASSERT_EQ(savePointsEntry(threes), 0);
+    EXPECT_EQ(readFile("DI0394.PS"), foreignTagRecord() + storedRecord(6, {3, 3, 3, 3, 3, 3, 3, 3, 3, 3}) +
+                                         storedRecord(5, {3, 3, 3, 3, 3, 3, 3, 3, 3, 3}) + tail);
+}
+
+struct DamageCase {
+    const char* name;
+    const char* file;
+    Bytes content;
+    bool damaged;
+    size_t listed;
+};
+
+void PrintTo(const DamageCase& c, std::ostream* out) { *out << c.name; }
+
+class PointsDamage : public PointsMonthFiles, public ::testing::WithParamInterface<DamageCase> {};
+
+// What the program never writes is damage; a day the month does not have is never listed as another.
+TEST_P(PointsDamage, IsFoundAndNeverListed) {
+    writeFile(GetParam().file, GetParam().content);
+    EXPECT_EQ(pointsMonthDamaged(GetParam().file), GetParam().damaged);
+    std::vector<PointsListEntry> entries;
+    EXPECT_EQ(scanPointsMonth(GetParam().file, entries), 0);
+    EXPECT_EQ(entries.size(), GetParam().listed);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, PointsDamage,
+                         ::testing::Values(DamageCase{"Sound", "DI0226.PS",
+                                                      storedRecord(28, {1, 1, 1, 1, 1, 1, 1, 1, 1, 1}), false, 1},
+                                           DamageCase{"ThirtiethOfFebruary", "DI0226.PS",
+                                                      storedRecord(28, {1, 1, 1, 1, 1, 1, 1, 1, 1, 1}) +
+                                                          storedRecord(30, {1, 1, 1, 1, 1, 1, 1, 1, 1, 1}),
+                                                      true, 1},
+                                           DamageCase{"TwentyNinthOfFebruaryInALeapYear", "DI02124.PS",
+                                                      storedRecord(29, {1, 1, 1, 1, 1, 1, 1, 1, 1, 1}), false, 1},
+                                           DamageCase{"TwentyNinthOfFebruaryInACommonYear", "DI0226.PS",
+                                                      storedRecord(29, {1, 1, 1, 1, 1, 1, 1, 1, 1, 1}), true, 0},
+                                           DamageCase{"ForeignTags", "DI0394.PS", foreignTagRecord(), true, 0},
+                                           DamageCase{"CutOffEnd", "DI0394.PS",
+                                                      storedRecord(2, {1, 1, 1, 1, 1, 1, 1, 1, 1, 1}) + "x", true, 1},
+                                           DamageCase{"ScoresOutsideTheScale", "DI0394.PS",
+                                                      storedRecord(2, {10, 127, 25, 99, 0, 1, 1, 1, 1, 1}), false, 1}),
+                         RowName());
+
+// A month file that is a link (the user's own arrangement) stays a link; its target gets the change.
+TEST_F(PointsMonthFiles, AMonthFileThatIsALinkKeepsItsLinkAndItsTargetIsRewritten) {
+    std::filesystem::create_directory("elsewhere");
+    writeFile("elsewhere/punkte", storedRecord(4, {4, 4, 4, 4, 4, 4, 4, 4, 4, 4}));
+    std::filesystem::create_symlink("elsewhere/punkte", "DI0394.PS");
+    const Scores threes = {3, 3, 3, 3, 3, 3, 3, 3, 3, 3};
+    ASSERT_EQ(savePointsEntry(threes), 0);
+    EXPECT_TRUE(std::filesystem::is_symlink("DI0394.PS"));
+    EXPECT_EQ(readFile("elsewhere/punkte"),
+              storedRecord(4, {4, 4, 4, 4, 4, 4, 4, 4, 4, 4}) + storedRecord(5, {3, 3, 3, 3, 3, 3, 3, 3, 3, 3}));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator("elsewhere"), {}), 1) << "no temporary file left";
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator("."), {}), 2) << "the link and its directory";
 }
 
 TEST(PointsCrashSafety, AKillAtAnyStepOfASaveOrDeleteLeavesTheOldOrTheNewMonthFile) {

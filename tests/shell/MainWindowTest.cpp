@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <csignal>
 #include <filesystem>
 #include <set>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "DiaryTestSupport.h"
 #include "DiaryText.h"
@@ -249,6 +253,53 @@ TEST_P(CommandDispatchTest, EveryCommandSetsItsCodeOpensItsDialogAndChecksItsDat
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, CommandDispatchTest, ::testing::ValuesIn(DispatchCases), dispatchRowName);
+
+struct SpecialMonthFileCase {
+    const char* name;
+    int command;
+    const char* file; // made as a FIFO: the month file of the fixed today
+    int message;
+};
+
+void PrintTo(const SpecialMonthFileCase& c, std::ostream* out) { *out << c.name; }
+
+class SpecialMonthFileTest : public MainWindowTest, public ::testing::WithParamInterface<SpecialMonthFileCase> {};
+
+// A FIFO named like the month's file is no month file: the chart commands say there is nothing to show
+// at once. The command runs in a child process, so that a wait in the open ends the test after a
+// few seconds instead of hanging it.
+TEST_P(SpecialMonthFileTest, AFifoNamedLikeTheMonthFileIsNeverWaitedOn) {
+    InstallStubDialogs(AllDialogs);
+    ASSERT_EQ(::mkfifo(GetParam().file, 0644), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        command(GetParam().command);
+        const bool told = ShownMessageBoxes().size() == 1 &&
+                          ShownMessageBoxes()[0].text == platform::LoadString(GetParam().message) && StubRuns().empty();
+        ::_exit(told ? 0 : 1);
+    }
+    int status = 0;
+    bool ended = false;
+    for (int i = 0; i < 100 && !ended; ++i) {
+        ended = ::waitpid(child, &status, WNOHANG) == child;
+        if (!ended) ::usleep(50000);
+    }
+    if (!ended) {
+        ::kill(child, SIGKILL);
+        ::waitpid(child, &status, 0);
+    }
+    ASSERT_TRUE(ended) << "the command waited on the FIFO";
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the command did not say that there is nothing to show";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, SpecialMonthFileTest,
+    ::testing::Values(SpecialMonthFileCase{"PointsMonthChart", Command::PointsMonthTotal, "DI12126.PS", 323},
+                      SpecialMonthFileCase{"PointsCategoryChart", Command::PointsMonthBeruf, "DI12126.PS", 323},
+                      SpecialMonthFileCase{"DiaryMonthChart", Command::DiaryMonthChart, "DI12126.DI", 303}),
+    RowName());
 
 struct ListCase {
     const char* name;

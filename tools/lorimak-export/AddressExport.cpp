@@ -14,12 +14,20 @@ constexpr const char* AddressFileName = "A0000000.000";
 constexpr int BirthdayRow = 1;
 constexpr int WeddingRow = 3;
 
-std::string utf8(const AddressRecord& record, AddressField field) { return platform::ansiToUtf8(record.text(field)); }
+// A field's text for an export: control characters other than line ends (which the formats escape or
+// quote) become blanks, so that no raw TAB, ESC or record tag reaches another program.
+std::string utf8(const AddressRecord& record, AddressField field) {
+    std::string text = record.text(field);
+    for (char& c : text)
+        if ((static_cast<unsigned char>(c) < 0x20 && c != '\r' && c != '\n') || c == 0x7F) c = ' ';
+    return platform::ansiToUtf8(text);
+}
 
 // An event row's date as YYYYMMDD when its day and month make a date; the year counts from 1900.
 std::string eventDate(const AddressRecord& record, int row) {
     const int day = record.eventDay(row), month = record.eventMonth(row), year = record.eventYear(row);
-    if (day < 1 || day > 31 || month < 1 || month > 12 || year < 0 || year > 149) return {};
+    if (day < 1 || day > 31 || month < 1 || month > 12 || year < 0 || year > 149 || !record.eventDateValid(row))
+        return {};
     char text[16];
     std::snprintf(text, sizeof text, "%04d%02d%02d", 1900 + year, month, day);
     return text;

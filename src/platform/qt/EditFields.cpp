@@ -46,6 +46,11 @@ void WindowImpl::LimitText(int id, int limit) {
     if (auto* edit = dynamic_cast<MultiLineEdit*>(c->widget)) edit->limit = limit;
 }
 
+void WindowImpl::SelectAllOnClick(int id) {
+    Control* c = control(id);
+    if (auto* line = c ? dynamic_cast<LineEdit*>(c->widget) : nullptr) line->setSelectAllOnClick(true);
+}
+
 void WindowImpl::SetSel(int id, int start, int end) {
     Control* c = control(id);
     if (!c) return;

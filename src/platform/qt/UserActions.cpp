@@ -1,8 +1,10 @@
 // Acting on a window as a user would: clicks, typing, choosing items, keys (the test driver's hands).
 #include <QAbstractButton>
 #include <QAction>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QKeyEvent>
+#include <QMouseEvent>
 
 #include "Bridge.h"
 #include "ControlWidgets.h"
@@ -16,6 +18,20 @@ void WindowImpl::ClickButton(int id) {
     Control* c = control(id);
     if (auto* button = c ? qobject_cast<QAbstractButton*>(c->widget) : nullptr) button->click();
     else if (!c && menuActions_.count(id)) menuActions_[id]->trigger();
+}
+
+void WindowImpl::ClickInto(int id) {
+    Control* c = control(id);
+    if (!c || !c->widget) return;
+    const QPointF local(c->widget->width() / 2.0, c->widget->height() / 2.0);
+    const QPointF global = c->widget->mapToGlobal(local);
+    // Qt gives the focus only for a click from the window system; a sent one gets it as such a click would.
+    if (c->widget->isEnabled() && (c->widget->focusPolicy() & Qt::ClickFocus))
+        c->widget->setFocus(Qt::MouseFocusReason);
+    QMouseEvent press(QEvent::MouseButtonPress, local, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(c->widget, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, local, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(c->widget, &release);
 }
 
 void WindowImpl::TypeText(int id, std::string_view ansiText) {

@@ -5,6 +5,7 @@
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QTextBlock>
 #include <algorithm>
@@ -143,6 +144,14 @@ void LineEdit::focusInEvent(QFocusEvent* event) {
     bool returning = event->reason() == Qt::ActiveWindowFocusReason && hadFocus_;
     hadFocus_ = true;
     if (!returning && event->reason() != Qt::MouseFocusReason && event->reason() != Qt::PopupFocusReason) selectAll();
+    // The press of the click places the caret after this; its release selects the text.
+    selectOnRelease_ = selectAllOnClick_ && event->reason() == Qt::MouseFocusReason;
+}
+
+void LineEdit::mouseReleaseEvent(QMouseEvent* event) {
+    QLineEdit::mouseReleaseEvent(event);
+    if (selectOnRelease_ && !hasSelectedText()) selectAll();
+    selectOnRelease_ = false;
 }
 
 MultiLineEdit::MultiLineEdit(WindowImpl* impl, bool wantReturn, QWidget* parent)

@@ -102,12 +102,17 @@ private:
 class LineEdit : public QLineEdit {
 public:
     using QLineEdit::QLineEdit;
+    // Selects the whole text also when a click brings the focus (SelectAllOnClick).
+    void setSelectAllOnClick(bool on) { selectAllOnClick_ = on; }
 
 protected:
     void focusInEvent(QFocusEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
     bool hadFocus_ = false;
+    bool selectAllOnClick_ = false;
+    bool selectOnRelease_ = false; // the click that brought the focus has not ended yet
 };
 
 class MultiLineEdit : public QPlainTextEdit {

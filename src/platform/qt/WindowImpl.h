@@ -123,6 +123,7 @@ public:
 
     void LimitText(int id, int limit) override;
     void SetSel(int id, int start, int end) override;
+    void SelectAllOnClick(int id) override;
     std::pair<int, int> GetSel(int id) const override;
     void ReplaceSel(int id, std::string_view ansiText) override;
     void Undo(int id) override;
@@ -165,6 +166,7 @@ public:
     bool IsMenuItemChecked(int command) const override;
 
     void ClickButton(int id) override;
+    void ClickInto(int id) override;
     void TypeText(int id, std::string_view ansiText) override;
     void ListSelectAsUser(int id, int index, bool doubleClick) override;
     void ComboSelectAsUser(int id, int index, bool doubleClick) override;
