@@ -3,8 +3,8 @@
 #include "SetupConfig.h"
 #include "platform/Ansi.h"
 #include "platform/Paths.h"
-#include "platform/SafeRewrite.h"
 #include "platform/ProgramManager.h"
+#include "platform/SafeRewrite.h"
 
 #include <cstdio>
 #include <vector>

@@ -63,8 +63,7 @@ std::optional<std::vector<unsigned char>> readRegularFile(int directory, const s
     return content;
 }
 
-bool replaceEntry(const std::string& hostDirectory, const std::string& name, const std::string& content,
-                  mode_t mode) {
+bool replaceEntry(const std::string& hostDirectory, const std::string& name, const std::string& content, mode_t mode) {
     int directory = ::open(hostDirectory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (directory < 0) return false;
     static std::mt19937 random{std::random_device{}()};
@@ -121,7 +120,8 @@ std::optional<std::string> carryBlockInto(const std::string& installedHostPath, 
     else if (!writeAllAt(descriptor, installed->data() + *from, SettingsBlockSize, off_t(*to)) ||
              ::fsync(descriptor) != 0)
         failure = std::string("Die neue Programmdatei kann nicht geschrieben werden.");
-    if (::close(descriptor) != 0 && !failure) failure = std::string("Die neue Programmdatei kann nicht geschrieben werden.");
+    if (::close(descriptor) != 0 && !failure)
+        failure = std::string("Die neue Programmdatei kann nicht geschrieben werden.");
     return failure;
 }
 

@@ -423,8 +423,7 @@ TEST_P(Cancelling, StopsAfterTheCurrentBlock) {
 }
 
 INSTANTIATE_TEST_SUITE_P(CopyWalk, Cancelling,
-                         ::testing::Values(CancelCase{"PlainCopy", false}, CancelCase{"Expansion", true}),
-                         RowName());
+                         ::testing::Values(CancelCase{"PlainCopy", false}, CancelCase{"Expansion", true}), RowName());
 
 TEST_F(CopyWalk, PumpsBetweenFilesAndDirectories) {
     for (int i = 0; i < 5; ++i)

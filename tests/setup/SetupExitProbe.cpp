@@ -2,9 +2,9 @@
 // refused, confirms the message box, presses "Abbrechen" and confirms "Installation nicht
 // vollständig.". Real message boxes are shown and closed. The test runs it as a child process and
 // reads its exit status.
+#include "platform/App.h"
 #include "setup/SetupConfig.h"
 #include "setup/SetupWindow.h"
-#include "platform/App.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -24,7 +24,9 @@ QPushButton* buttonNamed(const QString& text) {
 
 // Clicked from the event loop, not from the hand's timer: a message box that the click opens runs a
 // loop of its own, in which the timer must fire again.
-void press(QAbstractButton* button) { QMetaObject::invokeMethod(button, &QAbstractButton::click, Qt::QueuedConnection); }
+void press(QAbstractButton* button) {
+    QMetaObject::invokeMethod(button, &QAbstractButton::click, Qt::QueuedConnection);
+}
 
 } // namespace
 

@@ -600,7 +600,6 @@ TEST_F(Tools, InstallerUpgradesTheProgramAndKeepsSettingsAndTheDiary) {
     EXPECT_EQ(bytesOf(home / "KOLIBANT.EXE"), newBuild);
 }
 
-
 // One program file per directory: a program file `kolibant` that an earlier version of the installer
 // put there gives its settings to KOLIBANT.EXE and becomes a link to it; where both exist, the
 // settings of KOLIBANT.EXE (what setup installed) are kept and the other file is kept aside.

@@ -82,8 +82,7 @@ int main(int argc, char** argv) {
         fromEarlier = kept.has_value();
     }
     if (kept && setup::recordedSettingsVersion(to.string()) != setup::SettingsLayoutVersion) {
-        std::fprintf(stderr, "lorimak-install: the settings in %s have another layout and are not kept\n",
-                     to.c_str());
+        std::fprintf(stderr, "lorimak-install: the settings in %s have another layout and are not kept\n", to.c_str());
         kept.reset();
     }
     if (kept) {
