@@ -205,7 +205,12 @@ TEST_F(ProgramManagerTest, AGroupFileThatCannotBeReadIsKept) {
 TEST_F(ProgramManagerTest, AnItemThatCannotBeStoredIsReportedAsFailed) {
     ASSERT_TRUE(run("[CreateGroup(Lorimak)]"));
     std::string before = readText(windows / "Lorimak.GRP");
+    // Only the group file cannot be written: the desktop entry could be.
     fs::permissions(windows, fs::perms(0755));
+    fs::permissions(root, fs::perms(0755));
+    fs::create_directories(data / "applications");
+    fs::permissions(data, fs::perms(0777));
+    fs::permissions(data / "applications", fs::perms(0777));
     int status =
         inChild(true, [&] { return !run("[CreateGroup(Lorimak)][AddItem(C:\\KOLIBANT\\KOLIBANT.EXE,Lorimak)]"); });
     EXPECT_EQ(status, 0) << "AddItem must fail when the group file cannot be written";

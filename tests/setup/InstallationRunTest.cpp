@@ -688,6 +688,10 @@ TEST_F(InstallationRunTest, TheGroupHoldsTheItemAsStoredAndAFailedWriteIsReporte
     fs::permissions(root, fs::perms(0755));
     fs::permissions(home, fs::perms(0777));
     fs::permissions(home / "KOLIBANT", fs::perms(0777));
+    // Only the group file cannot be written: the desktop entries could be.
+    for (const auto& entry : fs::recursive_directory_iterator(root / "data"))
+        fs::permissions(entry.path(), fs::perms(0777));
+    fs::permissions(root / "data", fs::perms(0777));
     testing_support::ChildLimits limits;
     limits.unprivileged = true;
     auto result = testing_support::runInChild(limits, [&] {
