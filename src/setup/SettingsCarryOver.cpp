@@ -4,6 +4,7 @@
 #include "platform/Ansi.h"
 #include "storage/SettingsFile.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -125,9 +126,53 @@ std::optional<std::string> carryBlockInto(const std::string& installedHostPath, 
     return failure;
 }
 
+namespace {
+
+// The program file that lorimak-install of earlier versions put beside: the item's name without
+// its extension, in lower case ("kolibant" for KOLIBANT.EXE).
+std::string earlierProgramName(const std::string& hostName) {
+    std::string stem = std::filesystem::path(hostName).stem().string();
+    for (char& c : stem)
+        if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+    return stem;
+}
+
+// A program file installed new, beside an earlier program file that holds settings: the new one
+// takes them, so that the directory's diary keeps one set of settings whichever file started it.
+std::optional<std::string> carryFromEarlierProgram(const std::string& hostPath) {
+    std::filesystem::path installed(hostPath);
+    std::string earlier = (installed.parent_path() / earlierProgramName(installed.filename().string())).string();
+    if (earlier == hostPath) return std::nullopt;
+    struct stat info {};
+    if (::lstat(earlier.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
+    auto earlierBytes = readRegularFile(AT_FDCWD, earlier, ProgramFileReadLimit);
+    auto from = earlierBytes ? settingsfile::findBlockPosition(*earlierBytes) : std::nullopt;
+    if (!from) return std::nullopt;
+    auto fresh = readRegularFile(AT_FDCWD, hostPath, ProgramFileReadLimit);
+    auto to = fresh ? settingsfile::findBlockPosition(*fresh) : std::nullopt;
+    if (!to || ::stat(hostPath.c_str(), &info) != 0) return std::nullopt;
+    std::copy_n(earlierBytes->begin() + std::ptrdiff_t(*from), SettingsBlockSize, fresh->begin() + std::ptrdiff_t(*to));
+    if (!replaceEntry(installed.parent_path().string(), installed.filename().string(),
+                      std::string(fresh->begin(), fresh->end()), info.st_mode & 0777))
+        return std::string("Die neue Programmdatei kann nicht geschrieben werden.");
+    return std::nullopt;
+}
+
+} // namespace
+
 bool carrySettingsIntoReplacements(InstallationEvents& events, const HostPathMapper& toHost) {
     for (const auto& entry : ProgramList) {
-        if (!entry.Copied || !hasPendingReplacement(entry.File)) continue;
+        if (!entry.Copied) continue;
+        if (!hasPendingReplacement(entry.File)) {
+            auto host = toHost(entry.File);
+            auto failure = host && recordedSettingsVersion(directoryOf(*host)) == SettingsLayoutVersion
+                               ? carryFromEarlierProgram(*host)
+                               : std::nullopt;
+            if (failure)
+                events.showError(platform::ansi("Die Einstellungen von ") + entry.File +
+                                 platform::ansi(" können nicht übernommen werden. ") + *failure);
+            continue;
+        }
         auto host = toHost(entry.File);
         if (!host) continue;
         std::string shown = entry.File;

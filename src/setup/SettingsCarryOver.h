@@ -42,9 +42,11 @@ std::optional<std::string> carryBlockInto(const std::string& installedHostPath, 
                                           const std::string& temporaryName);
 
 // For every copied program item that replaces an installed file: its settings go into the new
-// file before it takes the old one's place. A block of another layout version is not carried (the
-// new program starts from its defaults) and said so. False when a block could not be carried: the
-// run must then stop, so that the installed program keeps its settings.
+// file before it takes the old one's place. A program file installed new takes the settings of
+// the program file an earlier lorimak-install left beside it (its name without extension, in lower
+// case: "kolibant" for KOLIBANT.EXE), so the directory keeps one set of settings. A block of another layout version is
+// not carried (the new program starts from its defaults) and said so. False when a block could not be carried: the run
+// must then stop, so that the installed program keeps its settings.
 bool carrySettingsIntoReplacements(InstallationEvents& events, const HostPathMapper& toHost);
 
 // Records the layout version beside every copied program item that carries a settings block.

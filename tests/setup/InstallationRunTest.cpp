@@ -392,6 +392,8 @@ TEST_F(InstallationRunTest, BuiltDisksInstallTheDiaryAndAnUpgradeKeepsItsSetting
                                                                   {settings::UserName, {'A', 'n', 'n', 'a', 0}},
                                                                   {settings::ShowConfirmations, {0, 0}}}));
     auto changed = platform::readFileBytes(program.string());
+    // The user deleted the menu entry: the reinstallation brings it back.
+    for (const auto& entry : fs::directory_iterator(root / "data" / "applications")) fs::remove(entry.path());
 
     configure();
     ScriptedWindow window;
@@ -739,4 +741,19 @@ TEST_F(InstallationRunTest, AFailureWhileTheDiaryRunsSaysSo) {
     ASSERT_EQ(window.errors.size(), 1u);
     EXPECT_NE(window.errors[0].find("Lorimak läuft noch im Directory C:\\KOLIBANT"), std::string::npos)
         << window.errors[0];
+}
+
+// A program file that an earlier version of lorimak-install put into the directory under the name
+// "kolibant" gives its settings to the KOLIBANT.EXE that setup installs beside it.
+TEST_F(InstallationRunTest, ANewProgramFileTakesTheSettingsOfTheEarlierOneBesideIt) {
+    auto carrier = platform::readFileBytes(SETTINGS_CARRIER_PROGRAM);
+    ASSERT_TRUE(carrier);
+    write(disk(1) / "KOLIBANT.EXE", std::string(carrier->begin(), carrier->end()));
+    write(home / "KOLIBANT" / "kolibant", std::string(carrier->begin(), carrier->end()));
+    ASSERT_TRUE(settingsfile::writeBlockFields((home / "KOLIBANT" / "kolibant").string(),
+                                               {{settings::StoredPassword, {'A', 'L', 'T', 0}}}));
+    ScriptedWindow window;
+    ASSERT_EQ(install(window), RunResult::Finished);
+    EXPECT_TRUE(window.errors.empty()) << window.errors.front();
+    EXPECT_EQ(settingsBlockOf(home / "KOLIBANT" / "KOLIBANT.EXE"), settingsBlockOf(home / "KOLIBANT" / "kolibant"));
 }

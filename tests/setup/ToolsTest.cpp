@@ -153,6 +153,22 @@ TEST_F(Tools, ConfiguratorTakesWhatFitsAndRefusesWhatIsNoSetupProgram) {
     EXPECT_EQ(run(Configurator + " --help").status, 0);
 }
 
+// A FIFO or a link to /dev/zero given as the setup program file is refused at once: the tool
+// neither waits for a writer nor reads without end (a time and memory limit guard the child).
+TEST_F(Tools, ConfiguratorRefusesSpecialFilesAtOnce) {
+    ::mkfifo((dir / "rohr").c_str(), 0644);
+    fs::create_symlink("/dev/zero", dir / "null");
+    for (const char* name : {"rohr", "null"}) {
+        testing_support::ChildLimits limits;
+        limits.timeLimitSeconds = 20;
+        limits.fileSizeLimit = 0;
+        auto result = testing_support::runProgram(
+            {"/bin/sh", "-c", "ulimit -v 1048576; exec " + Configurator + " show " + quoted(dir / name)}, limits);
+        EXPECT_EQ(result.status, 1) << name << ": " << result.output;
+        EXPECT_NE(result.output.find("cannot read"), std::string::npos) << result.output;
+    }
+}
+
 TEST_F(Tools, PresslingRoundTripThroughItsCommandLine) {
     auto in = dir / "in", packed = dir / "packed", out = dir / "out";
     fs::create_directories(in);
