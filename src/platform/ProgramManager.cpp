@@ -72,13 +72,28 @@ constexpr std::string_view ItemSection = "[Programme]";
 constexpr std::string_view NameKey = "Name=";
 // Group files are read with a limit, as the setup program reads them.
 constexpr std::size_t GroupFileLimit = 1 << 20;
+constexpr std::size_t IconFileLimit = 4 << 20;
 
-std::optional<GroupFile> readGroupFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::string text(GroupFileLimit, '\0');
-    in.read(text.data(), static_cast<std::streamsize>(text.size()));
-    text.resize(static_cast<std::size_t>(in.gcount()));
+// What reading a group file came to: its groups, or why there is none.
+enum class GroupRead { Read, Missing, Unreadable };
+
+std::optional<GroupFile> readGroupFile(const std::string& path, GroupRead* outcome = nullptr) {
+    if (outcome) *outcome = GroupRead::Unreadable;
+    // Only a regular file: a FIFO or device of that name never blocks the reader.
+    bool missing = false;
+    std::FILE* in = openRegularFileForReading(path, &missing);
+    if (!in) {
+        if (outcome && missing) *outcome = GroupRead::Missing;
+        return std::nullopt;
+    }
+    // One byte more than the limit tells a file that is too large: cut, it would lose items when it
+    // is written back.
+    std::string text(GroupFileLimit + 1, '\0');
+    text.resize(std::fread(text.data(), 1, text.size(), in));
+    bool failed = std::ferror(in) != 0;
+    std::fclose(in);
+    if (failed || text.size() > GroupFileLimit) return std::nullopt;
+    if (outcome) *outcome = GroupRead::Read;
     GroupFile group;
     bool inItems = false;
     std::istringstream lines(text);
@@ -174,9 +189,13 @@ std::string installIcon(const fs::path& program, const std::string& id) {
     fs::path directory = fs::path(xdgDataHome()) / "icons" / "hicolor" / "scalable" / "apps";
     std::error_code error;
     fs::create_directories(directory, error);
-    std::ifstream in(*icon, std::ios::binary);
-    std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (!in.good() && !in.eof()) return "application-x-executable";
+    std::FILE* in = openRegularFileForReading(icon->string());
+    if (!in) return "application-x-executable";
+    std::string content(IconFileLimit + 1, '\0');
+    content.resize(std::fread(content.data(), 1, content.size(), in));
+    bool failed = std::ferror(in) != 0;
+    std::fclose(in);
+    if (failed || content.size() > IconFileLimit) return "application-x-executable";
     if (!writeFileSafely((directory / (id + ".svg")).string(), content)) return "application-x-executable";
     return id;
 }
@@ -198,8 +217,11 @@ bool writeDesktopEntry(std::string_view groupName, const GroupItem& item) {
                        "Version=1.0\n";
     text += "Name=" + escapedString(name) + "\n";
     // The group as the comment, unless it says what the name says (the validator warns then).
+    // The group and the program's directory: two installations in different directories are told
+    // apart by it.
     std::string group = ansiToUtf8(oneLine(groupName));
-    if (!group.empty() && group != name) text += "Comment=" + escapedString(group) + "\n";
+    std::string where = program.parent_path().string();
+    text += "Comment=" + escapedString((group.empty() ? name : group) + " in " + where) + "\n";
     text += "Exec=" + exec + "\n";
     text += "Path=" + escapedString(program.parent_path().string()) + "\n";
     text += "Icon=" + escapedString(installIcon(program, id)) + "\n";
@@ -228,10 +250,13 @@ std::vector<std::string> splitArguments(std::string_view text, std::size_t most)
 
 bool createGroup(const std::string& name) {
     std::string path = groupFilePath(name);
-    if (auto existing = readGroupFile(path)) {
+    GroupRead outcome = GroupRead::Unreadable;
+    if (auto existing = readGroupFile(path, &outcome)) {
         currentGroup = name;
         return true;
     }
+    // A group file that exists but cannot be read is kept: an empty group must not replace it.
+    if (outcome != GroupRead::Missing) return false;
     GroupFile group;
     group.name = name;
     if (!writeGroupFile(path, group)) return false;

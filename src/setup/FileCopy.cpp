@@ -5,10 +5,15 @@
 #include "platform/Ansi.h"
 #include "platform/Drives.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <dirent.h>
 #include <fcntl.h>
 #include <filesystem>
+#include <memory>
+#include <random>
+#include <set>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
@@ -52,6 +57,13 @@ constexpr int OpenDirectory = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
 std::string readErrorText(const std::string& source) { return "Die Datei " + source + " kann nicht gelesen werden."; }
 std::string createErrorText(const std::string& destination) {
     return "Die Datei " + destination + " kann nicht erstellt werden.";
+}
+// The diary that runs in the installation directory may be why: the message then says so.
+std::string createErrorText(CopyContext& context, const std::string& destination) {
+    std::string text = createErrorText(destination);
+    auto host = context.toHost(InstallDir);
+    if (host && diaryRunsIn(*host)) text += " " + diaryRunningText();
+    return text;
 }
 std::string damagedText(const std::string& source) {
     return platform::ansi("Die Datei ") + source + platform::ansi(" ist beschädigt und kann nicht entpackt werden.");
@@ -127,9 +139,7 @@ void showCopyStatus(CopyContext& context, const std::string& source, const std::
 }
 
 void showPercentage(CopyContext& context) {
-    // BytesNeeded is the percentage divisor by now; it is never 0 when the installation run set it.
-    std::int64_t divisor = BytesNeeded > 0 ? BytesNeeded : 1;
-    StatusText = std::to_string(BytesDone / divisor);
+    StatusText = std::to_string(progressPercentage());
     context.events.showProgress(StatusText);
 }
 
@@ -211,6 +221,95 @@ struct FileDestination {
     std::string name; // Windows-1252
 };
 
+// ---- Files written under a temporary name and renamed onto their destination ----
+
+struct PendingReplacement {
+    std::shared_ptr<OpenFile> directory;
+    std::string temporaryName;
+    std::string hostName;
+    std::string dosPath;
+};
+
+std::vector<PendingReplacement> PendingReplacements;
+// Destinations this run created: writing one of them again replaces nothing of the user's.
+std::set<std::tuple<dev_t, ino_t, std::string>> CreatedThisRun;
+
+std::string temporaryNameFor(const std::string& hostName) {
+    static std::mt19937 random{std::random_device{}()};
+    static constexpr char Letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    // Room for the suffix within the host's name limit of 255 bytes.
+    std::string name = hostName.substr(0, 240) + std::string(SetupTemporarySuffix);
+    std::uniform_int_distribution<std::size_t> pick(0, sizeof Letters - 2);
+    for (int i = 0; i < 6; ++i) name += Letters[pick(random)];
+    return name;
+}
+
+bool syncDirectory(int directory) { return ::fsync(directory) == 0 || errno == EINVAL; }
+
+// The new content of one destination, under its temporary name until it is complete.
+class TemporaryDestination {
+public:
+    TemporaryDestination() = default;
+    TemporaryDestination(const TemporaryDestination&) = delete;
+    TemporaryDestination& operator=(const TemporaryDestination&) = delete;
+    ~TemporaryDestination() {
+        if (!temporaryName_.empty()) ::unlinkat(directory_, temporaryName_.c_str(), 0);
+    }
+
+    // Creates the temporary file for `hostName` in `directory`; its descriptor, or -1 with errno.
+    // The existing entry of that name, whatever it is, is neither opened nor changed.
+    int create(int directory, const std::string& hostName, bool replacing) {
+        directory_ = directory;
+        hostName_ = hostName;
+        replacing_ = replacing;
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            std::string name = temporaryNameFor(hostName);
+            int descriptor = ::openat(directory, name.c_str(),
+                                      O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, 0600);
+            if (descriptor >= 0) {
+                temporaryName_ = name;
+                return descriptor;
+            }
+            if (errno != EEXIST) return -1;
+        }
+        return -1;
+    }
+
+    // The file is complete and closed: renamed onto its destination now, or, where it replaces an
+    // entry that was there before the run, kept waiting for the end of the run.
+    bool finish(const std::string& dosPath) {
+        struct stat info {};
+        if (::fstat(directory_, &info) != 0) return false;
+        if (replacing_) {
+            int own = ::fcntl(directory_, F_DUPFD_CLOEXEC, 0);
+            if (own < 0) return false;
+            auto directory = std::make_shared<OpenFile>(own);
+            std::erase_if(PendingReplacements, [&](const PendingReplacement& waiting) {
+                struct stat other {};
+                bool same = waiting.hostName == hostName_ && ::fstat(waiting.directory->descriptor(), &other) == 0 &&
+                            other.st_dev == info.st_dev && other.st_ino == info.st_ino;
+                if (same) ::unlinkat(waiting.directory->descriptor(), waiting.temporaryName.c_str(), 0);
+                return same;
+            });
+            PendingReplacements.push_back({directory, temporaryName_, hostName_, dosPath});
+            temporaryName_.clear();
+            return true;
+        }
+        if (::renameat(directory_, temporaryName_.c_str(), directory_, hostName_.c_str()) != 0) return false;
+        temporaryName_.clear();
+        CreatedThisRun.emplace(info.st_dev, info.st_ino, hostName_);
+        return true;
+    }
+
+    bool replaces() const { return replacing_; }
+
+private:
+    int directory_ = -1;
+    std::string hostName_;
+    std::string temporaryName_;
+    bool replacing_ = false;
+};
+
 void keepTimesAndMode(int source, int destination, mode_t umask) {
     struct stat info {};
     if (::fstat(source, &info) != 0) return;
@@ -247,23 +346,30 @@ bool copyFileAt(CopyContext& context, const FileSource& source, FileDestination&
     }
 
     OpenFile destinationFile;
+    TemporaryDestination temporary;
     bool isSource = false; // the destination is the source itself: nothing to write
     auto create = [&](const std::string& name) -> int {
         destination = target.dosDirectory + "\\" + name;
         std::string host = target.names.spellingOf(platform::ansiToUtf8(name));
         struct stat existing {};
-        if (::fstatat(target.directory, host.c_str(), &existing, 0) == 0) {
+        bool replacing = false;
+        // The entry itself, not what a link there leads to.
+        if (target.directory >= 0 && ::fstatat(target.directory, host.c_str(), &existing, AT_SYMLINK_NOFOLLOW) == 0) {
             if (existing.st_dev == sourceInfo.st_dev && existing.st_ino == sourceInfo.st_ino) {
                 isSource = true;
                 errno = EEXIST;
                 return -1;
             }
-            // An existing read-only destination is overwritten.
-            if (S_ISREG(existing.st_mode) && !(existing.st_mode & S_IWUSR))
-                ::fchmodat(target.directory, host.c_str(), (existing.st_mode & 0777) | S_IWUSR | S_IRUSR, 0);
+            if (S_ISDIR(existing.st_mode)) {
+                errno = EISDIR;
+                return -1;
+            }
+            struct stat here {};
+            replacing = ::fstat(target.directory, &here) != 0 ||
+                        !CreatedThisRun.count(std::make_tuple(here.st_dev, here.st_ino, host));
         }
-        int descriptor = ::openat(target.directory, host.c_str(),
-                                  O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0666);
+        int descriptor = target.directory >= 0 ? temporary.create(target.directory, host, replacing) : -1;
+        if (target.directory < 0) errno = ENOENT;
         if (descriptor >= 0) target.names.add(host);
         return descriptor;
     };
@@ -294,13 +400,13 @@ bool copyFileAt(CopyContext& context, const FileSource& source, FileDestination&
         return stop(context, readErrorText(source.dosPath));
     case Expansion::CreateFailed:
         if (isSource) break;
-        return stop(context, createErrorText(destination));
+        return stop(context, createErrorText(context, destination));
     case Expansion::WriteFailed:
-        return stop(context, createErrorText(destination));
+        return stop(context, createErrorText(context, destination));
     case Expansion::NotCompressed: {
         destinationFile = OpenFile(create(target.name));
         if (isSource) break;
-        if (!destinationFile.isOpen()) return stop(context, createErrorText(destination));
+        if (!destinationFile.isOpen()) return stop(context, createErrorText(context, destination));
         std::vector<std::uint8_t> buffer(PlainCopyBufferSize);
         while (true) {
             ssize_t count = readSome(sourceFile.descriptor(), buffer.data(), buffer.size());
@@ -309,7 +415,7 @@ bool copyFileAt(CopyContext& context, const FileSource& source, FileDestination&
             BytesDone += count;
             showPercentage(context);
             if (!writeAll(destinationFile.descriptor(), buffer.data(), static_cast<std::size_t>(count)))
-                return stop(context, createErrorText(destination));
+                return stop(context, createErrorText(context, destination));
             if (!pump(context)) return false;
         }
         break;
@@ -318,7 +424,10 @@ bool copyFileAt(CopyContext& context, const FileSource& source, FileDestination&
 
     if (destinationFile.isOpen()) {
         keepTimesAndMode(sourceFile.descriptor(), destinationFile.descriptor(), umask);
-        if (!destinationFile.close()) return stop(context, createErrorText(destination));
+        // What replaces an earlier file reaches the disk before it takes that file's place.
+        bool synced = !temporary.replaces() || ::fsync(destinationFile.descriptor()) == 0 || errno == EINVAL;
+        if (!destinationFile.close() || !synced || !temporary.finish(destination))
+            return stop(context, createErrorText(context, destination));
     }
     sourceFile.close();
 
@@ -628,6 +737,44 @@ bool copyFile(CopyContext& context, const std::string& source, const std::string
 bool copyTree(CopyContext& context, const std::string& dir, int pass) {
     TreeWalk walk(context, pass);
     return walk.run(dir);
+}
+
+bool hasPendingReplacement(const std::string& dosPath) {
+    return std::any_of(PendingReplacements.begin(), PendingReplacements.end(),
+                       [&](const PendingReplacement& waiting) { return waiting.dosPath == dosPath; });
+}
+
+bool withPendingReplacement(const std::string& dosPath,
+                            const std::function<bool(int directory, const std::string& temporaryName)>& use) {
+    for (const auto& waiting : PendingReplacements)
+        if (waiting.dosPath == dosPath) return use(waiting.directory->descriptor(), waiting.temporaryName);
+    return false;
+}
+
+std::optional<std::string> commitPendingReplacements() {
+    std::optional<std::string> failed;
+    for (const auto& waiting : PendingReplacements) {
+        int directory = waiting.directory->descriptor();
+        if (!failed && ::renameat(directory, waiting.temporaryName.c_str(), directory, waiting.hostName.c_str()) == 0) {
+            syncDirectory(directory);
+            continue;
+        }
+        if (!failed) failed = waiting.dosPath;
+        ::unlinkat(directory, waiting.temporaryName.c_str(), 0);
+    }
+    PendingReplacements.clear();
+    return failed;
+}
+
+void discardPendingReplacements() {
+    for (const auto& waiting : PendingReplacements)
+        ::unlinkat(waiting.directory->descriptor(), waiting.temporaryName.c_str(), 0);
+    PendingReplacements.clear();
+}
+
+void resetReplacements() {
+    discardPendingReplacements();
+    CreatedThisRun.clear();
 }
 
 bool writeAll(int descriptor, const std::uint8_t* data, std::size_t size) {

@@ -88,6 +88,32 @@ bool copyFile(CopyContext& context, const std::string& source, const std::string
 // installation in either pass. False when the installation was aborted.
 bool copyTree(CopyContext& context, const std::string& dir, int pass);
 
+// ---- Replacing what an earlier installation left ----
+//
+// Every file is written under a temporary name of its own beside its destination and renamed onto
+// the destination only when it is complete, so an existing entry is never opened, truncated or
+// written through (a link found there is replaced, its target untouched). A file whose destination
+// did not exist is renamed at once; one that replaces an existing entry waits under its temporary
+// name until the whole run has succeeded, so a cancelled or failed run leaves the earlier
+// installation as it was.
+
+// The suffix of the temporary names: "<name>.setup-" and six letters or digits.
+inline constexpr std::string_view SetupTemporarySuffix = ".setup-";
+
+// Whether a replacement waits for `dosPath` (the destination path as the walk names it).
+bool hasPendingReplacement(const std::string& dosPath);
+// Runs `use` on the waiting file of `dosPath`: the open directory and the temporary name in it.
+// False when nothing waits for that path or `use` returns false.
+bool withPendingReplacement(const std::string& dosPath,
+                            const std::function<bool(int directory, const std::string& temporaryName)>& use);
+// Renames every waiting file onto its destination. Nothing when all succeed; else the DOS path of
+// the first that failed (the files after it are discarded, those before it stay replaced).
+std::optional<std::string> commitPendingReplacements();
+// Removes every waiting file: the destinations keep what they held.
+void discardPendingReplacements();
+// Forgets which destinations this run created (a new run starts from what it finds).
+void resetReplacements();
+
 // Writes all `size` bytes, going on after interruptions; false with errno set when that fails (a
 // write that takes nothing counts as a full disk).
 bool writeAll(int descriptor, const std::uint8_t* data, std::size_t size);

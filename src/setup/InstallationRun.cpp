@@ -10,8 +10,10 @@
 #include "platform/Process.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <fcntl.h>
 #include <filesystem>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -25,8 +27,46 @@ std::int64_t BytesDone = 0;
 int FilesCopied = 0;
 bool FollowUpFound = false;
 std::string StatusText;
+int CurrentDisk = 1;
+std::int64_t DiskStartBytesDone = 0;
+
+std::int64_t progressPercentage() {
+    std::int64_t disks = std::max(1, DiskCount);
+    std::int64_t disk = std::clamp<std::int64_t>(CurrentDisk, 1, disks);
+    std::int64_t divisor = BytesNeeded > 0 ? BytesNeeded : 1;
+    std::int64_t within = std::clamp<std::int64_t>((BytesDone - DiskStartBytesDone) / divisor, 0, 100);
+    return ((disk - 1) * 100 + within) / disks;
+}
+
+bool diaryRunsIn(const std::string& hostDirectory) {
+    int directory = ::open(hostDirectory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (directory < 0) return false;
+    bool held = ::flock(directory, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+    ::close(directory);
+    return held;
+}
+
+std::string diaryRunningText() {
+    return platform::ansi("Lorimak läuft noch im Directory ") + InstallDir +
+           platform::ansi(". Bitte beenden Sie Lorimak und starten Sie Setup noch einmal.");
+}
+
+bool staysBelow(std::string_view name) {
+    if (name.empty() || name.front() == '\\' || name.front() == '/' || name.find(':') != std::string_view::npos)
+        return false;
+    while (!name.empty()) {
+        auto separator = name.find_first_of("\\/");
+        std::string_view part = name.substr(0, separator);
+        if (part == "..") return false;
+        if (separator == std::string_view::npos) break;
+        name.remove_prefix(separator + 1);
+    }
+    return true;
+}
 
 void resetInstallationState() {
+    CurrentDisk = 1;
+    DiskStartBytesDone = 0;
     SourceDir.clear();
     OwnFileName.clear();
     InstallDir.clear();
@@ -192,28 +232,32 @@ RunResult runInstallation(InstallationWindow& window) {
     BytesDone = 0;
     BytesNeeded = 0;
     FilesCopied = 0;
+    CurrentDisk = 1;
+    DiskStartBytesDone = 0;
+    resetReplacements();
+    // Whatever way the run ends before its files are in place, the files that were to replace
+    // earlier ones go, and the earlier ones stay.
+    struct DiscardWaitingFiles {
+        ~DiscardWaitingFiles() { discardPendingReplacements(); }
+    } discardOnExit;
 
     // Free space: each disk's files, measured when the disk is in the drive and checked before
     // anything of it is copied. (The size of the whole source drive says nothing about a disk that
-    // is a directory of a large host file system.) The first disk's size stands in for each later
-    // one in the progress divisor.
-    auto firstDisk = measureDisk(window);
-    if (!firstDisk) return RunResult::Aborted;
-    if (!enoughSpaceFor(window, *firstDisk)) return RunResult::Aborted;
-    BytesNeeded = *firstDisk * DiskCount / 100;
-    if (BytesNeeded == 0) BytesNeeded = 10000;
-
-    auto installed = rememberInstalledSettings(window.mapper());
+    // is a directory of a large host file system.) The progress bar gives each disk an equal share
+    // and fills that share with the bytes of the disk copied, so it never passes 100.
     for (int disk = 1; disk <= DiskCount; ++disk) {
         if (disk > 1) {
-            BytesDone = std::max(BytesDone, *firstDisk * (disk - 1));
-            StatusText = std::to_string(BytesDone / BytesNeeded);
+            StatusText = std::to_string(std::int64_t(disk - 1) * 100 / DiskCount);
             window.showProgress(StatusText);
             window.beep();
             if (!waitForDisk(window, disk)) return RunResult::Aborted;
-            auto size = measureDisk(window);
-            if (!size || !enoughSpaceFor(window, *size)) return RunResult::Aborted;
         }
+        auto size = measureDisk(window);
+        if (!size || !enoughSpaceFor(window, *size)) return RunResult::Aborted;
+        CurrentDisk = disk;
+        DiskStartBytesDone = BytesDone;
+        BytesNeeded = *size / 100;
+        if (BytesNeeded == 0) BytesNeeded = 10000;
         CopyContext context{window, window.mapper()};
         if (!copyTree(context, SourceDir, 2)) return RunResult::Aborted;
     }
@@ -228,7 +272,17 @@ RunResult runInstallation(InstallationWindow& window) {
                               " kann nicht gestartet werden, weil es nicht auf den Installations-Disketten ist.");
         return RunResult::Aborted;
     }
-    carrySettings(installed, window);
+    if (!carrySettingsIntoReplacements(window, window.mapper())) {
+        window.abortInstallation();
+        return RunResult::Aborted;
+    }
+    if (auto failed = commitPendingReplacements()) {
+        std::string message = "Die Datei " + *failed + " kann nicht erstellt werden.";
+        auto host = window.mapper()(InstallDir);
+        if (host && diaryRunsIn(*host)) message += " " + diaryRunningText();
+        abortWith(window, message);
+        return RunResult::Aborted;
+    }
     recordSettingsVersions(window.mapper());
 
     StatusText = "Aufruf einrichten";
@@ -273,7 +327,8 @@ std::vector<std::string> followUpArguments(const std::string& hostProgram) {
 
 bool startPreRunProgram(InstallationWindow& window) {
     std::string path = SourceDir + "\\" + PreRunProgram;
-    auto host = window.mapper()(path);
+    // A name that leads out of the disk's directory is not on the disks.
+    auto host = staysBelow(PreRunProgram) ? window.mapper()(path) : std::nullopt;
     struct stat info {};
     if (!host || ::stat(host->c_str(), &info) != 0 || !S_ISREG(info.st_mode))
         return abortWith(window,

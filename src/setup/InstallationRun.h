@@ -23,6 +23,23 @@ extern std::string StatusText; // at most 100 characters
 
 inline constexpr std::size_t StatusTextCapacity = 100;
 
+// The disk being copied (1 to DiskCount) and BytesDone when its copying began. BytesNeeded is the
+// percentage divisor of that disk's bytes.
+extern int CurrentDisk;
+extern std::int64_t DiskStartBytesDone;
+// The percentage of the whole installation: each disk an equal share, filled by its bytes copied;
+// never below 0 or above 100.
+std::int64_t progressPercentage();
+
+// Whether the diary runs in the directory `hostDirectory` (it holds its directory lock there).
+bool diaryRunsIn(const std::string& hostDirectory);
+// Says that the diary still runs in InstallDir.
+std::string diaryRunningText();
+
+// Whether a relative name from a disk or the configuration stays below the directory it is taken
+// in: no drive, no leading backslash, no ".." part.
+bool staysBelow(std::string_view name);
+
 void resetInstallationState();
 
 // `text` with the first occurrence of `placeholder` replaced by `value`, cut at 100 characters.

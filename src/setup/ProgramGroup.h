@@ -13,9 +13,10 @@ inline constexpr std::size_t GroupFileReadLimit = 16384;
 // directory) hold `path`, byte for byte.
 bool groupHasItem(const std::string& path);
 
-// CreateGroup, ShowGroup and one AddItem per ProgramEntry not yet in the group. An entry that was
-// not copied is reported (unless a follow-up program is configured, which may bring it); the run
-// goes on.
+// CreateGroup, ShowGroup and one AddItem per ProgramEntry (the Program Manager keeps one item per
+// path and writes its desktop entry again). An entry that was not copied is reported (unless a
+// follow-up program is configured, which may bring it, and its name stays below the installation
+// directory); so is a group or an item the Program Manager could not store. The run goes on.
 void createProgramGroup(InstallationEvents& events);
 
 } // namespace setup

@@ -279,7 +279,12 @@ int runSetupProgram() {
     } else {
         MainWindow->PostTask(begin);
     }
-    return RunMessageLoop();
+    int code = RunMessageLoop();
+    // The dialog goes while the window system is still there; left to the end of the program, it
+    // would be destroyed after the window system's own objects and end the program with a crash.
+    if (Dialog) FreeDialog(Dialog);
+    Dialog = nullptr;
+    return code;
 }
 
 } // namespace setup

@@ -10,8 +10,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 using namespace platform;
 namespace fs = std::filesystem;
@@ -143,4 +146,98 @@ TEST_F(ProgramManagerTest, DesktopEntriesPassTheValidator) {
         EXPECT_EQ(output.find("error"), std::string::npos) << output;
         EXPECT_EQ(output.find("warning"), std::string::npos) << output;
     }
+}
+
+namespace {
+
+// Runs `body` in a forked child that ends after `seconds` at the latest, as the unprivileged user
+// nobody when `unprivileged` (CI runs as root, which may write anywhere). The child's exit status:
+// 0 when `body` returned true, 1 when false, -1 when it was killed (a hang or a crash).
+int inChild(bool unprivileged, const std::function<bool()>& body, unsigned seconds = 20) {
+    pid_t child = ::fork();
+    if (child == 0) {
+        ::alarm(seconds);
+        if (unprivileged && ::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(2);
+        ::_exit(body() ? 0 : 1);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+} // namespace
+
+// A group file that exists but is no regular file, is too large to be read whole or cannot be read
+// is never replaced by an empty group: CreateGroup fails and the file stays as it was.
+TEST_F(ProgramManagerTest, AGroupFileThatCannotBeReadIsKept) {
+    struct Row {
+        const char* name;
+        std::function<void(const fs::path&)> make;
+        bool unprivileged;
+    };
+    const std::vector<Row> rows = {
+        {"Fifo", [](const fs::path& path) { ::mkfifo(path.c_str(), 0644); }, false},
+        {"TooLarge", [](const fs::path& path) { std::ofstream(path) << std::string((1 << 20) + 1, 'x'); }, false},
+        {"Unreadable",
+         [](const fs::path& path) {
+             std::ofstream(path) << "[Gruppe]\r\nName=Lorimak\r\n[Programme]\r\nC:\\A.EXE,A\r\n";
+             ::chmod(path.c_str(), 0);
+         },
+         true},
+    };
+    fs::permissions(windows, fs::perms(0777));
+    for (const auto& row : rows) {
+        fs::path file = windows / "Lorimak.GRP";
+        fs::remove(file);
+        row.make(file);
+        auto before = fs::symlink_status(file);
+        std::uintmax_t size = fs::is_regular_file(before) ? fs::file_size(file) : 0;
+        int status = inChild(row.unprivileged, [&] { return !run("[CreateGroup(Lorimak)]"); });
+        EXPECT_EQ(status, 0) << row.name << ": CreateGroup must fail, not hang or succeed";
+        EXPECT_EQ(fs::symlink_status(file).type(), before.type()) << row.name;
+        if (fs::is_regular_file(before)) {
+            EXPECT_EQ(fs::file_size(file), size) << row.name;
+        }
+    }
+}
+
+// An item whose group file cannot be written is not reported as added.
+TEST_F(ProgramManagerTest, AnItemThatCannotBeStoredIsReportedAsFailed) {
+    ASSERT_TRUE(run("[CreateGroup(Lorimak)]"));
+    std::string before = readText(windows / "Lorimak.GRP");
+    // Only the group file cannot be written: the desktop entry could be.
+    fs::permissions(windows, fs::perms(0755));
+    fs::permissions(root, fs::perms(0755));
+    fs::create_directories(data / "applications");
+    fs::permissions(data, fs::perms(0777));
+    fs::permissions(data / "applications", fs::perms(0777));
+    int status =
+        inChild(true, [&] { return !run("[CreateGroup(Lorimak)][AddItem(C:\\KOLIBANT\\KOLIBANT.EXE,Lorimak)]"); });
+    EXPECT_EQ(status, 0) << "AddItem must fail when the group file cannot be written";
+    EXPECT_EQ(readText(windows / "Lorimak.GRP"), before);
+}
+
+// The item is stored as given (path and title), and its desktop entry names the program's
+// directory, so two installations in different directories are told apart; an entry deleted by
+// the user comes back when the item is added again.
+TEST_F(ProgramManagerTest, ItemsAreStoredAsGivenAndTheirEntriesNameTheDirectory) {
+    fs::create_directories(home / "ANDERS");
+    fs::copy_file(program, home / "ANDERS" / "KOLIBANT.EXE");
+    ASSERT_TRUE(run("[CreateGroup(Lorimak)][AddItem(C:\\KOLIBANT\\KOLIBANT.EXE,Lorimak)]"
+                    "[AddItem(C:\\ANDERS\\KOLIBANT.EXE,AB )]"));
+    EXPECT_EQ(readText(windows / "Lorimak.GRP"),
+              "[Gruppe]\r\nName=Lorimak\r\n[Programme]\r\nC:\\KOLIBANT\\KOLIBANT.EXE,Lorimak\r\n"
+              "C:\\ANDERS\\KOLIBANT.EXE,AB\r\n");
+    auto entries = desktopEntries();
+    ASSERT_EQ(entries.size(), 2u);
+    std::string comments;
+    for (const auto& entry : entries) comments += readText(entry);
+    EXPECT_NE(comments.find("Comment=Lorimak in " + (home / "KOLIBANT").string() + "\n"), std::string::npos)
+        << comments;
+    EXPECT_NE(comments.find("Comment=Lorimak in " + (home / "ANDERS").string() + "\n"), std::string::npos) << comments;
+
+    for (const auto& entry : entries) fs::remove(entry);
+    ASSERT_TRUE(run("[CreateGroup(Lorimak)][AddItem(C:\\KOLIBANT\\KOLIBANT.EXE,Lorimak)]"));
+    EXPECT_EQ(desktopEntries().size(), 1u);
+    EXPECT_EQ(countOf(readText(windows / "Lorimak.GRP"), "C:\\KOLIBANT\\KOLIBANT.EXE"), 1);
 }

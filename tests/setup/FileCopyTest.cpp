@@ -358,6 +358,8 @@ TEST_F(CopyWalk, TimesAreKeptModesFollowTheUmaskAndReadOnlyDestinationsAreOverwr
         BytesNeeded = 1;
         CopyContext context{events, driveTableMapper()};
         bool copied = copyFile(context, std::string("A:\\") + row.name, std::string("C:\\INST\\") + row.name);
+        // A file that replaces an earlier one takes its place when the run is complete.
+        EXPECT_FALSE(commitPendingReplacements()) << row.name;
         ::umask(previous);
         ASSERT_TRUE(copied) << row.name;
         struct stat installed {};
@@ -387,7 +389,6 @@ namespace {
 struct CancelCase {
     const char* name;
     bool compressed;
-    std::uint64_t installedSize; // of the first file when the installation stops
 };
 // Pass 2 pumps once on entering the disk's directory and then between blocks.
 
@@ -415,14 +416,14 @@ TEST_P(Cancelling, StopsAfterTheCurrentBlock) {
     EXPECT_FALSE(copyTree(context, SourceDir, 2));
     EXPECT_EQ(events.aborts, 1);
     EXPECT_TRUE(events.errors.empty());
-    EXPECT_EQ(fs::file_size(home / "INST" / "A.DAT"), row.installedSize); // a partial file stays
+    // A file cut short is never put in place, and its temporary file is gone.
+    EXPECT_FALSE(fs::exists(home / "INST" / "A.DAT"));
     EXPECT_FALSE(fs::exists(home / "INST" / "B.DAT"));
+    EXPECT_TRUE(fs::is_empty(home / "INST"));
 }
 
 INSTANTIATE_TEST_SUITE_P(CopyWalk, Cancelling,
-                         ::testing::Values(CancelCase{"PlainCopy", false, 2 * PlainCopyBufferSize},
-                                           CancelCase{"Expansion", true, ExpansionBufferSize}),
-                         RowName());
+                         ::testing::Values(CancelCase{"PlainCopy", false}, CancelCase{"Expansion", true}), RowName());
 
 TEST_F(CopyWalk, PumpsBetweenFilesAndDirectories) {
     for (int i = 0; i < 5; ++i)

@@ -1,6 +1,7 @@
 #include "setup/InstallationRun.h"
 #include "RowName.h"
 
+#include "ChildProcess.h"
 #include "Compressor.h"
 #include "FileContents.h"
 #include "TempDir.h"
@@ -16,13 +17,22 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <csignal>
 #include <cstdlib>
 #include <deque>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <map>
+#include <sys/file.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <thread>
+#include <unistd.h>
 
 using namespace setup;
 namespace fs = std::filesystem;
@@ -382,6 +392,8 @@ TEST_F(InstallationRunTest, BuiltDisksInstallTheDiaryAndAnUpgradeKeepsItsSetting
                                                                   {settings::UserName, {'A', 'n', 'n', 'a', 0}},
                                                                   {settings::ShowConfirmations, {0, 0}}}));
     auto changed = platform::readFileBytes(program.string());
+    // The user deleted the menu entry: the reinstallation brings it back.
+    for (const auto& entry : fs::directory_iterator(root / "data" / "applications")) fs::remove(entry.path());
 
     configure();
     ScriptedWindow window;
@@ -397,4 +409,351 @@ TEST_F(InstallationRunTest, BuiltDisksInstallTheDiaryAndAnUpgradeKeepsItsSetting
     EXPECT_EQ(std::distance(fs::directory_iterator(root / "data" / "icons" / "hicolor" / "scalable" / "apps"),
                             fs::directory_iterator()),
               1);
+}
+
+namespace {
+
+std::vector<unsigned char> settingsBlockOf(const fs::path& program) {
+    auto bytes = platform::readFileBytes(program.string());
+    if (!bytes) return {};
+    auto at = settingsfile::findBlockPosition(*bytes);
+    if (!at) return {};
+    return std::vector<unsigned char>(bytes->begin() + std::ptrdiff_t(*at),
+                                      bytes->begin() + std::ptrdiff_t(*at + SettingsBlockSize));
+}
+
+std::vector<std::string> namesIn(const fs::path& directory) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(directory)) names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// An installed diary: the program file with the user's settings, its help file and diary files.
+class UpgradeTest : public InstallationRunTest {
+protected:
+    void SetUp() override {
+        InstallationRunTest::SetUp();
+        auto carrier = platform::readFileBytes(SETTINGS_CARRIER_PROGRAM);
+        ASSERT_TRUE(carrier);
+        carrierBytes.assign(carrier->begin(), carrier->end());
+        installed = home / "KOLIBANT";
+        write(installed / "KOLIBANT.EXE", carrierBytes);
+        fs::permissions(installed / "KOLIBANT.EXE", fs::perms(0755));
+        ASSERT_TRUE(settingsfile::writeBlockFields((installed / "KOLIBANT.EXE").string(),
+                                                   {{settings::StoredPassword, {'G', 'E', 'H', 0}},
+                                                    {settings::UserName, {'A', 'n', 'n', 'a', ' ', 'M', 0xFC, 0}}}));
+        write(installed / "KOLIBANT.HLP", "alte Hilfe");
+        write(installed / "DI1226.DI", "Tagebuch");
+        write(installed / "A0000000.000", "Adressen");
+        before = snapshot();
+        // The new program differs from the installed one beyond its settings.
+        std::string newer = carrierBytes + std::string(4096, 'N');
+        write(disk(1) / "KOLIBANT.EXE", newer);
+        fs::permissions(disk(1) / "KOLIBANT.EXE", fs::perms(0755));
+        write(disk(1) / "KOLIBANT.HLP", "neue Hilfe");
+    }
+
+    std::map<std::string, std::string> snapshot() const {
+        std::map<std::string, std::string> files;
+        for (const auto& name : namesIn(installed)) files[name] = contentOf(installed / name);
+        return files;
+    }
+
+    std::string carrierBytes;
+    fs::path installed;
+    std::map<std::string, std::string> before;
+};
+
+} // namespace
+
+// An upgrade that does not complete leaves the installation as it was, byte for byte, and leaves no
+// temporary file: cancelled at the prompt for disk 2, or stopped by an entry of disk 2 that cannot
+// be copied. One that completes brings the new program with the user's settings in it.
+TEST_F(UpgradeTest, AnUpgradeThatDoesNotCompleteKeepsEverySettingAndFile) {
+    struct Row {
+        const char* name;
+        std::function<void(ScriptedWindow&)> atDiskTwo;
+    };
+    const std::vector<Row> rows = {
+        {"CancelledAtThePrompt", [](ScriptedWindow&) { pressCancel(); }},
+        {"StoppedByAPipeOnDiskTwo",
+         [this](ScriptedWindow& window) {
+             insertDisk(2);
+             ::mkfifo((disk(2) / "ROHR").c_str(), 0644);
+             pressOk(window, std::string());
+         }},
+    };
+    for (const auto& row : rows) {
+        resetInstallationState();
+        loadSetupConfig(builtInSetupRecord());
+        parseProgramList();
+        SourceDir = "A:";
+        OwnFileName = "SETUP";
+        insertDisk(1);
+        DiskCount = 2;
+        ScriptedWindow window;
+        window.waits.push_back([&] { row.atDiskTwo(window); });
+        EXPECT_EQ(install(window), RunResult::Aborted) << row.name;
+        EXPECT_EQ(snapshot(), before) << row.name;
+        EXPECT_FALSE(fs::exists(root / "windows" / "Lorimak.GRP")) << row.name;
+    }
+
+    resetInstallationState();
+    loadSetupConfig(builtInSetupRecord());
+    parseProgramList();
+    SourceDir = "A:";
+    OwnFileName = "SETUP";
+    insertDisk(1);
+    ScriptedWindow window;
+    ASSERT_EQ(install(window), RunResult::Finished);
+    EXPECT_TRUE(window.errors.empty()) << window.errors.front();
+    auto expected = before;
+    expected["KOLIBANT.HLP"] = "neue Hilfe";
+    expected.erase("KOLIBANT.EXE");
+    auto after = snapshot();
+    std::string program = after["KOLIBANT.EXE"];
+    after.erase("KOLIBANT.EXE");
+    after.erase(SettingsVersionFileName);
+    EXPECT_EQ(after, expected);
+    EXPECT_EQ(program.size(), carrierBytes.size() + 4096);
+    auto installedBlock = settingsBlockOf(installed / "KOLIBANT.EXE");
+    write(root / "old", before["KOLIBANT.EXE"]);
+    EXPECT_EQ(installedBlock, settingsBlockOf(root / "old")) << "the settings are carried";
+    EXPECT_TRUE((fs::status(installed / "KOLIBANT.EXE").permissions() & fs::perms::owner_exec) != fs::perms::none);
+}
+
+// A link found in the target is replaced by the installed file; what it led to keeps its content
+// and its mode.
+TEST_F(InstallationRunTest, ALinkInTheTargetIsReplacedAndWhatItLedToIsUntouched) {
+    write(disk(1) / "KOLIBANT.EXE", "Programm");
+    write(disk(1) / "KOLIBANT.HLP", "Hilfe");
+    write(root / "x.txt", "fremd");
+    fs::permissions(root / "x.txt", fs::perms(0444));
+    fs::create_directories(home / "KOLIBANT");
+    fs::create_symlink(root / "x.txt", home / "KOLIBANT" / "KOLIBANT.HLP");
+    fs::create_symlink(root / "fehlt", home / "KOLIBANT" / "KOLIBANT.EXE");
+    ScriptedWindow window;
+    ASSERT_EQ(install(window), RunResult::Finished);
+    EXPECT_EQ(contentOf(root / "x.txt"), "fremd");
+    EXPECT_EQ(fs::status(root / "x.txt").permissions(), fs::perms(0444));
+    EXPECT_FALSE(fs::exists(root / "fehlt"));
+    EXPECT_FALSE(fs::is_symlink(home / "KOLIBANT" / "KOLIBANT.HLP"));
+    EXPECT_EQ(contentOf(home / "KOLIBANT" / "KOLIBANT.HLP"), "Hilfe");
+    EXPECT_EQ(contentOf(home / "KOLIBANT" / "KOLIBANT.EXE"), "Programm");
+}
+
+// A program item whose name leads out of the installation directory reaches nothing there: no
+// settings are read or written through it and no item or desktop entry is made for it.
+TEST_F(InstallationRunTest, ProgramItemsStayBelowTheInstallationDirectory) {
+    auto carrier = platform::readFileBytes(SETTINGS_CARRIER_PROGRAM);
+    ASSERT_TRUE(carrier);
+    write(disk(1) / "KOLIBANT.EXE", std::string(carrier->begin(), carrier->end()));
+    write(home / "VICTIM" / "KOLIBANT.EXE", std::string(carrier->begin(), carrier->end()));
+    ASSERT_TRUE(
+        settingsfile::writeBlockFields((home / "VICTIM" / "KOLIBANT.EXE").string(), {{settings::UserName, {'V', 0}}}));
+    struct stat victim {};
+    ::stat((home / "VICTIM" / "KOLIBANT.EXE").c_str(), &victim);
+    ProgramText = "kolibant.exe(Lorimak);..\\VICTIM\\KOLIBANT(V)";
+    parseProgramList();
+    for (bool followUp : {false, true}) {
+        ScriptedWindow window;
+        ASSERT_EQ(install(window), RunResult::Finished);
+        if (followUp) {
+            // With a follow-up program, an item missing from the disks is taken as one it brings.
+            FollowUpProgram = "FOLGE.EXE";
+            for (auto& entry : ProgramList)
+                if (entry.Title == "V") entry.Copied = false;
+            createProgramGroup(window);
+            FollowUpProgram.clear();
+        }
+        ASSERT_FALSE(window.errors.empty());
+        EXPECT_NE(window.errors.back().find("VICTIM"), std::string::npos) << window.errors.back();
+        struct stat after {};
+        ::stat((home / "VICTIM" / "KOLIBANT.EXE").c_str(), &after);
+        EXPECT_EQ(after.st_ino, victim.st_ino);
+        EXPECT_EQ(after.st_mtim.tv_nsec, victim.st_mtim.tv_nsec);
+        EXPECT_EQ(contentOf(root / "windows" / "Lorimak.GRP").find("VICTIM"), std::string::npos);
+        for (const auto& entry : fs::directory_iterator(root / "data" / "applications"))
+            EXPECT_EQ(contentOf(entry.path()).find("VICTIM"), std::string::npos);
+    }
+}
+
+// A FIFO or a link to /dev/zero in place of the installed program, and a FIFO in place of the group
+// file: the run neither waits for ever nor reads without end. Run in a child with a time and
+// memory limit.
+TEST_F(InstallationRunTest, SpecialFilesInTheTargetNeitherBlockNorFloodTheRun) {
+    struct Row {
+        const char* name;
+        std::function<void()> make;
+        bool groupFails;
+    };
+    const fs::path program = home / "KOLIBANT" / "KOLIBANT.EXE";
+    const std::vector<Row> rows = {
+        {"FifoAsProgram", [&] { ::mkfifo(program.c_str(), 0644); }, false},
+        {"DevZeroAsProgram", [&] { fs::create_symlink("/dev/zero", program); }, false},
+        {"FifoAsGroupFile", [&] { ::mkfifo((root / "windows" / "Lorimak.GRP").c_str(), 0644); }, true},
+    };
+    write(disk(1) / "KOLIBANT.EXE", "Programm");
+    for (const auto& row : rows) {
+        fs::remove_all(home / "KOLIBANT");
+        fs::create_directories(home / "KOLIBANT");
+        fs::remove(root / "windows" / "Lorimak.GRP");
+        row.make();
+        testing_support::ChildLimits limits;
+        limits.timeLimitSeconds = 30;
+        auto result = testing_support::runInChild(limits, [&] {
+            rlimit memory{rlim_t(1) << 30, rlim_t(1) << 30};
+            ::setrlimit(RLIMIT_AS, &memory);
+            ScriptedWindow window;
+            RunResult run = install(window);
+            std::string report = run == RunResult::Finished ? "Finished" : "Aborted";
+            for (const auto& error : window.errors) report += "|" + error;
+            return report;
+        });
+        EXPECT_EQ(result.status, 0) << row.name;
+        ASSERT_EQ(result.output.rfind("Finished", 0), 0u) << row.name << ": " << result.output;
+        if (row.groupFails) {
+            EXPECT_NE(result.output.find("Die Gruppe Lorimak kann nicht angelegt werden."), std::string::npos)
+                << result.output;
+            EXPECT_TRUE(fs::is_fifo(root / "windows" / "Lorimak.GRP"));
+        } else {
+            EXPECT_EQ(contentOf(program), "Programm") << row.name;
+            EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(program))) << row.name;
+        }
+    }
+}
+
+// The progress bar over three disks whose first holds almost nothing: every value from 0 to 100,
+// never falling, ending at 100.
+TEST_F(InstallationRunTest, ProgressStaysWithinAHundredOverSeveralDisks) {
+    DiskCount = 3;
+    write(disk(1) / "KOLIBANT.EXE", "klein");
+    write(disk(2) / "TEIL2.DAT", std::string(5 * PlainCopyBufferSize, 'b'));
+    write(disk(3) / "TEIL3.DAT", std::string(7 * PlainCopyBufferSize, 'c'));
+    ScriptedWindow window;
+    for (int next : {2, 3})
+        window.waits.push_back([&, next] {
+            insertDisk(next);
+            pressOk(window, std::string());
+        });
+    ASSERT_EQ(install(window), RunResult::Finished);
+    ASSERT_FALSE(window.percentages.empty());
+    long previous = 0;
+    for (const auto& shown : window.percentages) {
+        long value = std::stol(shown);
+        EXPECT_GE(value, previous) << shown;
+        EXPECT_LE(value, 100) << shown;
+        previous = value;
+    }
+    EXPECT_EQ(window.percentages.back(), "100");
+    EXPECT_NE(std::find(window.percentages.begin(), window.percentages.end(), "33"), window.percentages.end());
+    EXPECT_NE(std::find(window.percentages.begin(), window.percentages.end(), "66"), window.percentages.end());
+}
+
+// A drive with exactly the space the disk's files need takes the installation; one byte less does not.
+TEST_F(InstallationRunTest, ADriveWithExactlyTheSpaceNeededIsEnough) {
+    write(disk(1) / "KOLIBANT.EXE", std::string(1000, 'x'));
+    write(disk(1) / "KOLIBANT.HLP", std::string(24, 'h'));
+    write(disk(1) / "SETUP", std::string(5000, 's')); // the setup program itself is not installed
+    for (std::uint64_t free : {std::uint64_t(1024), std::uint64_t(1023)}) {
+        resetInstallationState();
+        loadSetupConfig(builtInSetupRecord());
+        parseProgramList();
+        SourceDir = "A:";
+        OwnFileName = "SETUP";
+        ScriptedWindow window;
+        window.free = free;
+        EXPECT_EQ(install(window), free == 1024 ? RunResult::Finished : RunResult::Aborted) << free;
+    }
+}
+
+// What the group file holds after an installation: the item's full path and its title as given,
+// and a failure of the Program Manager to store them is reported, never taken for success.
+TEST_F(InstallationRunTest, TheGroupHoldsTheItemAsStoredAndAFailedWriteIsReported) {
+    write(disk(1) / "KOLIBANT.EXE", "Programm");
+    write(disk(1) / "AB.EXE", "zwei");
+    ProgramText = "kolibant.exe(Lorimak);ab.exe(AB)";
+    parseProgramList();
+    {
+        ScriptedWindow window;
+        ASSERT_EQ(install(window), RunResult::Finished);
+        EXPECT_TRUE(window.errors.empty()) << window.errors.front();
+    }
+    EXPECT_EQ(contentOf(root / "windows" / "Lorimak.GRP"),
+              "[Gruppe]\r\nName=Lorimak\r\n[Programme]\r\nC:\\KOLIBANT\\KOLIBANT.EXE,Lorimak\r\n"
+              "C:\\KOLIBANT\\AB.EXE,AB\r\n");
+
+    // The Windows directory cannot be written by the user: the items are reported as not stored.
+    std::string group = contentOf(root / "windows" / "Lorimak.GRP");
+    fs::permissions(root / "windows", fs::perms(0755));
+    fs::permissions(root, fs::perms(0755));
+    fs::permissions(home, fs::perms(0777));
+    fs::permissions(home / "KOLIBANT", fs::perms(0777));
+    // Only the group file cannot be written: the desktop entries could be.
+    for (const auto& entry : fs::recursive_directory_iterator(root / "data"))
+        fs::permissions(entry.path(), fs::perms(0777));
+    fs::permissions(root / "data", fs::perms(0777));
+    testing_support::ChildLimits limits;
+    limits.unprivileged = true;
+    auto result = testing_support::runInChild(limits, [&] {
+        resetInstallationState();
+        loadSetupConfig(builtInSetupRecord());
+        ProgramText = "kolibant.exe(Lorimak)";
+        parseProgramList();
+        SourceDir = "A:";
+        OwnFileName = "SETUP";
+        for (auto& entry : ProgramList) {
+            entry.Copied = true;
+            entry.File = "C:\\KOLIBANT\\KOLIBANT.EXE";
+        }
+        ScriptedWindow window;
+        createProgramGroup(window);
+        std::string report;
+        for (const auto& error : window.errors) report += error + "\n";
+        return report;
+    });
+    EXPECT_NE(result.output.find("Das Programm C:\\KOLIBANT\\KOLIBANT.EXE kann nicht in die Gruppe Lorimak "
+                                 "eingetragen werden."),
+              std::string::npos)
+        << result.output;
+    EXPECT_EQ(contentOf(root / "windows" / "Lorimak.GRP"), group);
+}
+
+// The diary still running in the directory is named when a file there cannot be replaced.
+TEST_F(InstallationRunTest, AFailureWhileTheDiaryRunsSaysSo) {
+    write(disk(1) / "KOLIBANT.EXE", "Programm");
+    fs::create_directories(home / "KOLIBANT" / "KOLIBANT.EXE"); // cannot be replaced by a file
+    int lock = ::open((home / "KOLIBANT").c_str(), O_RDONLY | O_DIRECTORY);
+    ASSERT_GE(lock, 0);
+    ASSERT_EQ(::flock(lock, LOCK_EX | LOCK_NB), 0);
+    // The lock belongs to the diary's process, not to this one: a child holds it.
+    pid_t holder = ::fork();
+    if (holder == 0) {
+        ::pause();
+        ::_exit(0);
+    }
+    ::close(lock);
+    ScriptedWindow window;
+    EXPECT_EQ(install(window), RunResult::Aborted);
+    ::kill(holder, SIGKILL);
+    ::waitpid(holder, nullptr, 0);
+    ASSERT_EQ(window.errors.size(), 1u);
+    EXPECT_NE(window.errors[0].find("Lorimak läuft noch im Directory C:\\KOLIBANT"), std::string::npos)
+        << window.errors[0];
+}
+
+// A program file that an earlier version of lorimak-install put into the directory under the name
+// "kolibant" gives its settings to the KOLIBANT.EXE that setup installs beside it.
+TEST_F(InstallationRunTest, ANewProgramFileTakesTheSettingsOfTheEarlierOneBesideIt) {
+    auto carrier = platform::readFileBytes(SETTINGS_CARRIER_PROGRAM);
+    ASSERT_TRUE(carrier);
+    write(disk(1) / "KOLIBANT.EXE", std::string(carrier->begin(), carrier->end()));
+    write(home / "KOLIBANT" / "kolibant", std::string(carrier->begin(), carrier->end()));
+    ASSERT_TRUE(settingsfile::writeBlockFields((home / "KOLIBANT" / "kolibant").string(),
+                                               {{settings::StoredPassword, {'A', 'L', 'T', 0}}}));
+    ScriptedWindow window;
+    ASSERT_EQ(install(window), RunResult::Finished);
+    EXPECT_TRUE(window.errors.empty()) << window.errors.front();
+    EXPECT_EQ(settingsBlockOf(home / "KOLIBANT" / "KOLIBANT.EXE"), settingsBlockOf(home / "KOLIBANT" / "kolibant"));
 }

@@ -9,6 +9,7 @@
 #include <functional>
 #include <string>
 
+#include "ChildProcess.h"
 #include "TempDir.h"
 #include "platform/Ansi.h"
 #include "platform/MessageBox.h"
@@ -110,6 +111,21 @@ TEST(SetupWindow, TheDialogStandsAtItsPlaceChecksTheDirectoryAndCancelLeavesTheI
     EXPECT_EQ(lastBox().text, "Installation nicht vollständig.");
     EXPECT_EQ(lastBox().caption, "Lorimak V3.0 - Setup");
     EXPECT_EQ(ShownMessageBoxes().back().flags, unsigned(platform::MB_OK | platform::MB_ICONEXCLAMATION));
+}
+
+// The real program, with real message boxes closed by a hand: a refused directory, then
+// "Abbrechen". It ends with exit status 0, not with a crash when its dialogs are destroyed.
+TEST(SetupProgram, EndsWithExitStatusZeroAfterMessageBoxes) {
+    TempDir home;
+    ::setenv("HOME", home.path().c_str(), 1);
+    ::setenv("LORIMAK_WINDOWS_DIR", (home.path() + "/windows").c_str(), 1);
+    ::setenv("XDG_DATA_HOME", (home.path() + "/data").c_str(), 1);
+    ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    testing_support::ChildLimits limits;
+    limits.timeLimitSeconds = 60;
+    auto result = testing_support::runProgram({SETUP_EXIT_PROBE}, limits);
+    EXPECT_EQ(result.status, 0) << result.output;
+    EXPECT_NE(result.output.find("2 message boxes"), std::string::npos) << result.output;
 }
 
 } // namespace

@@ -153,6 +153,22 @@ TEST_F(Tools, ConfiguratorTakesWhatFitsAndRefusesWhatIsNoSetupProgram) {
     EXPECT_EQ(run(Configurator + " --help").status, 0);
 }
 
+// A FIFO or a link to /dev/zero given as the setup program file is refused at once: the tool
+// neither waits for a writer nor reads without end (a time and memory limit guard the child).
+TEST_F(Tools, ConfiguratorRefusesSpecialFilesAtOnce) {
+    ::mkfifo((dir / "rohr").c_str(), 0644);
+    fs::create_symlink("/dev/zero", dir / "null");
+    for (const char* name : {"rohr", "null"}) {
+        testing_support::ChildLimits limits;
+        limits.timeLimitSeconds = 20;
+        limits.fileSizeLimit = 0;
+        auto result = testing_support::runProgram(
+            {"/bin/sh", "-c", "ulimit -v 1048576; exec " + Configurator + " show " + quoted(dir / name)}, limits);
+        EXPECT_EQ(result.status, 1) << name << ": " << result.output;
+        EXPECT_NE(result.output.find("cannot read"), std::string::npos) << result.output;
+    }
+}
+
 TEST_F(Tools, PresslingRoundTripThroughItsCommandLine) {
     auto in = dir / "in", packed = dir / "packed", out = dir / "out";
     fs::create_directories(in);
@@ -550,15 +566,15 @@ TEST_F(Tools, InstallerUpgradesTheProgramAndKeepsSettingsAndTheDiary) {
 
     auto first = install();
     ASSERT_EQ(first.status, 0) << first.output;
-    EXPECT_EQ(bytesOf(home / "kolibant"), firstBuild);
-    EXPECT_EQ(statOf(home / "kolibant").st_mode & 0777, 0755u);
+    EXPECT_EQ(bytesOf(home / "KOLIBANT.EXE"), firstBuild);
+    EXPECT_EQ(statOf(home / "KOLIBANT.EXE").st_mode & 0777, 0755u);
     EXPECT_EQ(bytesOf(home / "KOLIBANT.HLP"), (std::vector<unsigned char>{'a', 'l', 't'}));
 
     // The user changes a setting and writes the diary.
     const std::vector<unsigned char> password = {'G', 'e', 'h', 'e', 'i', 'm', 0};
-    ASSERT_TRUE(settingsfile::writeBlockFields((home / "kolibant").string(), {{200, password}}));
+    ASSERT_TRUE(settingsfile::writeBlockFields((home / "KOLIBANT.EXE").string(), {{200, password}}));
     const std::vector<unsigned char> keptBlock = [&] {
-        auto bytes = bytesOf(home / "kolibant");
+        auto bytes = bytesOf(home / "KOLIBANT.EXE");
         auto at = std::ptrdiff_t(*settingsfile::findBlockPosition(bytes));
         return std::vector<unsigned char>(bytes.begin() + at, bytes.begin() + at + std::ptrdiff_t(SettingsBlockSize));
     }();
@@ -574,7 +590,7 @@ TEST_F(Tools, InstallerUpgradesTheProgramAndKeepsSettingsAndTheDiary) {
     writeFile(build / "KOLIBANT.HLP", {'n', 'e', 'u'});
     auto upgrade = install();
     ASSERT_EQ(upgrade.status, 0) << upgrade.output;
-    const auto upgraded = bytesOf(home / "kolibant");
+    const auto upgraded = bytesOf(home / "KOLIBANT.EXE");
     ASSERT_EQ(upgraded.size(), newBuild.size());
     const auto at = *settingsfile::findBlockPosition(upgraded);
     EXPECT_TRUE(std::equal(keptBlock.begin(), keptBlock.end(), upgraded.begin() + std::ptrdiff_t(at)))
@@ -597,7 +613,47 @@ TEST_F(Tools, InstallerUpgradesTheProgramAndKeepsSettingsAndTheDiary) {
     auto other = install();
     EXPECT_EQ(other.status, 0) << other.output;
     EXPECT_TRUE(contains(other.output, "another layout")) << other.output;
-    EXPECT_EQ(bytesOf(home / "kolibant"), newBuild);
+    EXPECT_EQ(bytesOf(home / "KOLIBANT.EXE"), newBuild);
+}
+
+// One program file per directory: a program file `kolibant` that an earlier version of the installer
+// put there gives its settings to KOLIBANT.EXE and becomes a link to it; where both exist, the
+// settings of KOLIBANT.EXE (what setup installed) are kept and the other file is kept aside.
+TEST_F(Tools, InstallerKeepsOneProgramFileWithTheSettingsOfWhicheverExists) {
+    const fs::path build = dir / "build", home = dir / "KOLIBANT";
+    fs::create_directories(build);
+    fs::create_directories(home);
+    const auto carrier = bytesOf(SETTINGS_CARRIER_PROGRAM);
+    writeFile(build / "kolibant", carrier);
+    writeFile(build / "KOLIBANT.HLP", {'h'});
+    auto withPassword = [&](const fs::path& path, const std::vector<unsigned char>& password) {
+        writeFile(path, carrier);
+        ASSERT_TRUE(settingsfile::writeBlockFields(path.string(), {{200, password}}));
+    };
+    auto passwordOf = [&](const fs::path& path) {
+        auto bytes = bytesOf(path);
+        auto at = settingsfile::findBlockPosition(bytes);
+        return at ? std::vector<unsigned char>(bytes.begin() + std::ptrdiff_t(*at + 200),
+                                               bytes.begin() + std::ptrdiff_t(*at + 204))
+                  : std::vector<unsigned char>();
+    };
+    auto install = [&] { return runProgram({LORIMAK_INSTALL_PROGRAM, build.string(), home.string()}); };
+
+    withPassword(home / "kolibant", {'A', 'L', 'T', 0});
+    auto first = install();
+    ASSERT_EQ(first.status, 0) << first.output;
+    EXPECT_EQ(passwordOf(home / "KOLIBANT.EXE"), (std::vector<unsigned char>{'A', 'L', 'T', 0}));
+    EXPECT_TRUE(fs::is_symlink(home / "kolibant"));
+    EXPECT_EQ(fs::read_symlink(home / "kolibant"), "KOLIBANT.EXE");
+
+    fs::remove(home / "kolibant");
+    withPassword(home / "kolibant", {'Z', 'W', 'E', 0});
+    withPassword(home / "KOLIBANT.EXE", {'S', 'E', 'T', 0});
+    auto both = install();
+    ASSERT_EQ(both.status, 0) << both.output;
+    EXPECT_EQ(passwordOf(home / "KOLIBANT.EXE"), (std::vector<unsigned char>{'S', 'E', 'T', 0}));
+    EXPECT_EQ(passwordOf(home / "kolibant.vorher"), (std::vector<unsigned char>{'Z', 'W', 'E', 0}));
+    EXPECT_TRUE(fs::is_symlink(home / "kolibant"));
 }
 
 } // namespace

@@ -1,13 +1,18 @@
-// lorimak-install FROM TO: copies the diary program and its help file from the directory FROM into
-// the program directory TO (made when missing). When TO holds a program already, its settings
-// block is carried into the new program file, as setup does on an upgrade; every other file of TO
-// (the month files, the address file) is left as it is.
-#include "platform/ProgramFile.h"
-#include "platform/SafeRewrite.h"
+// lorimak-install FROM TO: installs the diary program and its help file from the build directory
+// FROM into the program directory TO (made when missing), as setup does: the program file is
+// KOLIBANT.EXE, the one program file of the directory. When TO holds a program already, its
+// settings block is carried into the new program file before that replaces the installed one, so
+// nothing is lost if the installation stops half-way. A program file `kolibant` that an earlier
+// version of this tool installed is taken as the installed program when there is no KOLIBANT.EXE;
+// it then becomes a link to KOLIBANT.EXE, so that no second copy keeps settings of its own. Every
+// other file of TO (the month files, the address file) is left as it is.
 #include "setup/SettingsCarryOver.h"
 #include "storage/SettingsFile.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <fcntl.h>
 #include <filesystem>
 #include <string>
 #include <sys/stat.h>
@@ -17,12 +22,34 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Copies `from` over `to` through a temporary file beside it, with `from`'s permission bits.
-bool copyOver(const fs::path& from, const fs::path& to) {
-    auto content = platform::readFileBytes(from.string());
-    if (!content) return false;
-    const mode_t mode = static_cast<mode_t>(fs::status(from).permissions() & fs::perms::all);
-    return platform::replaceFileContent(to.string(), std::string(content->begin(), content->end()), mode);
+constexpr const char* ProgramName = "KOLIBANT.EXE";
+constexpr const char* EarlierProgramName = "kolibant";
+constexpr const char* HelpName = "KOLIBANT.HLP";
+
+// The settings block of the installed program file `path`: nothing when it is no regular program
+// file with a block.
+std::optional<std::vector<unsigned char>> installedBlock(const fs::path& path) {
+    auto content = setup::readRegularFile(AT_FDCWD, path.string(), setup::ProgramFileReadLimit);
+    if (!content) return std::nullopt;
+    auto position = settingsfile::findBlockPosition(*content);
+    if (!position) return std::nullopt;
+    return std::vector<unsigned char>(content->begin() + std::ptrdiff_t(*position),
+                                      content->begin() + std::ptrdiff_t(*position + SettingsBlockSize));
+}
+
+bool isRegularFile(const fs::path& path) {
+    struct stat info {};
+    return ::lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+// Replaces the earlier program file by a link to KOLIBANT.EXE (a new link renamed over it).
+bool linkEarlierProgram(const fs::path& to) {
+    fs::path link = to / (std::string(EarlierProgramName) + setup::SetupTemporarySuffix.data() + "link");
+    ::unlink(link.c_str());
+    if (::symlink(ProgramName, link.c_str()) != 0) return false;
+    if (::rename(link.c_str(), (to / EarlierProgramName).c_str()) == 0) return true;
+    ::unlink(link.c_str());
+    return false;
 }
 
 } // namespace
@@ -35,28 +62,60 @@ int main(int argc, char** argv) {
     fs::path from = argv[1], to = argv[2];
     std::error_code error;
     fs::create_directories(to, error);
-    fs::path program = to / "kolibant";
+    fs::path program = to / ProgramName;
+    fs::path earlier = to / EarlierProgramName;
 
-    std::optional<std::vector<unsigned char>> kept;
-    if (auto installed = platform::readFileBytes(program.string())) {
-        if (auto position = settingsfile::findBlockPosition(*installed)) {
-            if (setup::recordedSettingsVersion(to.string()) == setup::SettingsLayoutVersion) {
-                kept.emplace(installed->begin() + std::ptrdiff_t(*position),
-                             installed->begin() + std::ptrdiff_t(*position + SettingsBlockSize));
-            } else {
-                std::fprintf(stderr, "lorimak-install: the settings of %s have another layout and are not kept\n",
-                             program.c_str());
-            }
-        }
+    auto built = setup::readRegularFile(AT_FDCWD, (from / "kolibant").string(), setup::ProgramFileReadLimit);
+    auto help = setup::readRegularFile(AT_FDCWD, (from / HelpName).string(), setup::ProgramFileReadLimit);
+    struct stat builtInfo {};
+    if (!built || !help || ::stat((from / "kolibant").c_str(), &builtInfo) != 0) {
+        std::fprintf(stderr, "lorimak-install: cannot read the program or its help file in %s\n", from.c_str());
+        return 1;
     }
-    if (!copyOver(from / "kolibant", program) || !copyOver(from / "KOLIBANT.HLP", to / "KOLIBANT.HLP")) {
+
+    // The settings of whichever program file is installed; KOLIBANT.EXE first, as setup installs it.
+    bool earlierIsProgram = isRegularFile(earlier);
+    auto kept = installedBlock(program);
+    bool fromEarlier = false;
+    if (!kept && earlierIsProgram) {
+        kept = installedBlock(earlier);
+        fromEarlier = kept.has_value();
+    }
+    if (kept && setup::recordedSettingsVersion(to.string()) != setup::SettingsLayoutVersion) {
+        std::fprintf(stderr, "lorimak-install: the settings in %s have another layout and are not kept\n", to.c_str());
+        kept.reset();
+    }
+    if (kept) {
+        auto position = settingsfile::findBlockPosition(*built);
+        if (!position) {
+            std::fprintf(stderr, "lorimak-install: %s/kolibant has no settings block; nothing installed\n",
+                         from.c_str());
+            return 1;
+        }
+        std::memcpy(built->data() + *position, kept->data(), SettingsBlockSize);
+    }
+    // The program with the settings already in it takes the installed one's place in one rename.
+    if (!setup::replaceEntry(to.string(), ProgramName, std::string(built->begin(), built->end()),
+                             builtInfo.st_mode & 0777) ||
+        !setup::replaceEntry(to.string(), HelpName, std::string(help->begin(), help->end()))) {
         std::fprintf(stderr, "lorimak-install: cannot install into %s\n", to.c_str());
         return 1;
     }
-    if (kept && !settingsfile::writeBlockFields(program.string(), {{0, *kept}})) {
-        std::fprintf(stderr, "lorimak-install: the settings could not be carried into %s\n", program.c_str());
-        return 1;
-    }
     setup::recordSettingsVersion(to.string());
+    if (earlierIsProgram) {
+        // An earlier program whose settings were not the ones carried is kept beside, never lost.
+        if (!fromEarlier && installedBlock(earlier)) {
+            fs::path aside = to / (std::string(EarlierProgramName) + ".vorher");
+            if (fs::exists(fs::symlink_status(aside)) || ::rename(earlier.c_str(), aside.c_str()) != 0) {
+                std::fprintf(stderr, "lorimak-install: %s is left as it is; the diary is %s\n", earlier.c_str(),
+                             program.c_str());
+                return 0;
+            }
+            std::fprintf(stderr, "lorimak-install: the earlier program file %s is kept as %s\n", earlier.c_str(),
+                         aside.c_str());
+        }
+        if (!linkEarlierProgram(to))
+            std::fprintf(stderr, "lorimak-install: %s could not be made a link to %s\n", earlier.c_str(), ProgramName);
+    }
     return 0;
 }

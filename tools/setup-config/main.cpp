@@ -5,12 +5,14 @@
 #include "platform/Ansi.h"
 #include "platform/ProgramFile.h"
 #include "platform/SafeRewrite.h"
+#include "setup/SettingsCarryOver.h"
 #include "setup/SetupConfig.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
 #include <map>
 #include <string>
 #include <sys/stat.h>
@@ -50,8 +52,10 @@ void printUsage(std::FILE* out) {
                out);
 }
 
+// Only a regular file of at most the size of a program file is read: a FIFO never blocks the tool
+// and a device never fills its memory.
 bool readImage(const std::string& path, std::vector<unsigned char>& image) {
-    auto bytes = platform::readFileBytes(path);
+    auto bytes = setup::readRegularFile(AT_FDCWD, path, setup::ProgramFileReadLimit);
     if (!bytes) return false;
     image = std::move(*bytes);
     return true;
