@@ -583,11 +583,12 @@ TEST_P(DiarySearchTest, FindsTheDaysWhoseTextHoldsTheSearchText) {
     writeDiary(7, 5, 2026, "Regen\r\n");
     writeDiary(8, 5, 2026, "Ostsee Ende\r\n");
     std::filesystem::resize_file("DI05126.DI", std::filesystem::file_size("DI05126.DI") - 3);
-    writeDiary(9, 6, 2026, "Ostsee im Juni\r\n");
+    writeDiary(11, 6, 2026, "Ostsee im Juni\r\n");
     auto list = openList(PrintKind::DiaryEntry);
     ASSERT_EQ(list->window().ListGetCount(EntryListBox), 12);
     const size_t messagesBefore = ShownMessageBoxes().size();
-    // A file that cannot be read any more once the list is filled gives no text.
+    // A file that cannot be read any more once the list is filled gives no text, not that of the same day
+    // of the month before.
     platform::testing::setFileFaults({.unreadableName = "DI06126.DI"});
     SearchText = GetParam().searchText;
     CurrentPrintKind = PrintKind::DiaryTextSearch;
@@ -599,7 +600,7 @@ TEST_P(DiarySearchTest, FindsTheDaysWhoseTextHoldsTheSearchText) {
     EXPECT_EQ(results.ended(), GetParam().found.empty());
     EXPECT_EQ(ShownMessageBoxes().size(), messagesBefore);
     // Every listed day was looked at; the current day is the last one listed.
-    EXPECT_EQ(CurrentDay.day, 9);
+    EXPECT_EQ(CurrentDay.day, 11);
     EXPECT_EQ(CurrentDay.month, 6);
 }
 
