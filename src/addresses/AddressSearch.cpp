@@ -30,9 +30,19 @@ constexpr size_t PreviewLength = 50;
 
 int matchCount = 0;
 
+// The capitals A to Z in lower case; every other byte (umlauts too) stays. Sixteen bytes at a time, since
+// the diary search lowers every entry's text.
 void lowerCapitals(char* text, size_t size) {
-    for (size_t i = 0; i < size; ++i)
-        if (text[i] >= 'A' && text[i] <= 'Z') text[i] = char(text[i] - 'A' + 'a');
+    using Bytes16 = uint8_t __attribute__((vector_size(16)));
+    size_t at = 0;
+    for (; at + sizeof(Bytes16) <= size; at += sizeof(Bytes16)) {
+        Bytes16 bytes;
+        std::memcpy(&bytes, text + at, sizeof bytes);
+        bytes += Bytes16((bytes >= 'A') & (bytes <= 'Z')) & ('a' - 'A');
+        std::memcpy(text + at, &bytes, sizeof bytes);
+    }
+    for (; at < size; ++at)
+        if (text[at] >= 'A' && text[at] <= 'Z') text[at] = char(text[at] - 'A' + 'a');
 }
 
 // The match line: the entry's date, a comma, the weekday and a tab, then the start of the entry's text.
