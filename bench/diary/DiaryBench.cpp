@@ -1,6 +1,7 @@
 // Times the diary and points month-file operations on 30 years of daily entries (360 month files of
 // each kind, about 600 characters of text a day): reading one day, saving one day in a full month, the
-// scans that fill the two entry lists, the text search over every entry and the yearly scan.
+// scans that fill the two entry lists, the text search over every entry (alone, and as the program runs
+// it: its result dialog over the filled entry list) and the yearly scan.
 //   diary_bench [--once] [directory]   (default: a fresh directory under the system's temporary directory;
 //                                      --once: every operation once, for a profiler)
 #include <algorithm>
@@ -20,10 +21,18 @@
 #include <vector>
 
 #include "GeneratedMonthFiles.h"
+#include "addresses/AddressSearch.h"
+#include "core/ProgramState.h"
 #include "diary/DiaryMonthFiles.h"
+#include "diary/EntryList.h"
+#include "diary/TextFileDialogs.h"
+#include "platform/App.h"
 #include "platform/FileSearch.h"
 #include "platform/SafeRewrite.h"
+#include "platform/Testing.h"
 #include "points/PointsMonthFiles.h"
+#include "resources/controls/AddressSearchControls.h"
+#include "shell/MainWindow.h"
 #include "storage/Calendar.h"
 #include "storage/RecordCodec.h"
 
@@ -183,9 +192,21 @@ void lowerCapitals(std::string& text) {
     return found;
 }
 
+// The program's text search: its result dialog looking through every line of the filled entry list.
+[[gnu::noinline]] int searchThroughTheEntryList(platform::Window& entryList, const char* words) {
+    SearchText = words;
+    CurrentPrintKind = PrintKind::DiaryTextSearch;
+    platform::testing::OpenDialog results("ADRWAHL", ADRWAHLMSGPROC, &entryList);
+    return results.ended() ? 0 : results->ListGetCount(AddressSearchControl::MatchList);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    platform::InitApplication(argc, argv);
+    platform::testing::SetScriptedMode(true);
+    platform::Window* mainWindow = CreateDiaryMainWindow();
     std::filesystem::path directory;
     once = argc > 1 && std::strcmp(argv[1], "--once") == 0;
     if (once) {
@@ -236,23 +257,32 @@ int main(int argc, char** argv) {
     // find the same month files, read each whole and touch each byte once. The three run in turns, so
     // that a busy machine weighs on all of them alike, and each keeps its best round.
     size_t listed = 0, searched = 0, found = 0;
+    int programFound = 0;
     uint64_t floorSum = 0;
-    Timing floor, listFill, textSearch;
+    Timing floor, listFill, textSearch, programSearch;
+    CurrentPrintKind = PrintKind::DiaryEntry;
+    platform::testing::OpenDialog entryList("TBLISTE", TBLISTEMSGPROC, mainWindow);
     for (int round = 0; round < (once ? 1 : 25); ++round) {
         addRun(floor, [&] { floorSum += readEveryDiaryFileWhole(); });
         addRun(listFill, [&] { listed = fillDiaryList(); });
         addRun(textSearch, [&] { found = searchEveryEntry("spaziergang mit regen", searched); });
+        addRun(programSearch,
+               [&] { programFound = searchThroughTheEntryList(entryList.window(), "spaziergang mit regen"); });
     }
     finish(floor);
     finish(listFill);
     finish(textSearch);
+    finish(programSearch);
     report("floor: search, read 360 diary files whole, touch each byte", floor, 0);
     report("diary list fill: search, scan 360 files, lines, sort", listFill, 50);
     std::printf("  %zu diary lines\n", listed);
     report("text search over every entry (decode, lower, find)", textSearch, 250);
     std::printf("  %zu entries searched, %zu found (floor checksum %ju)\n", searched, found, std::uintmax_t(floorSum));
     reportRatio("diary list fill", listFill, floor, 1.2);
+    report("program's search: result dialog over the entry list", programSearch, 0);
+    std::printf("  %d found\n", programFound);
     reportRatio("text search over every entry", textSearch, floor, 1.6);
+    reportRatio("the program's text search", programSearch, floor, 2.0);
 
     report("diary list scan: search and scan 360 files",
            timeRuns(10,

@@ -1,5 +1,6 @@
 #include "AddressSearch.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string_view>
 #include <vector>
@@ -29,13 +30,23 @@ constexpr size_t PreviewLength = 50;
 
 int matchCount = 0;
 
+// The capitals A to Z in lower case; every other byte (umlauts too) stays. Sixteen bytes at a time, since
+// the diary search lowers every entry's text.
 void lowerCapitals(char* text, size_t size) {
-    for (size_t i = 0; i < size; ++i)
-        if (text[i] >= 'A' && text[i] <= 'Z') text[i] = char(text[i] - 'A' + 'a');
+    using Bytes16 = uint8_t __attribute__((vector_size(16)));
+    size_t at = 0;
+    for (; at + sizeof(Bytes16) <= size; at += sizeof(Bytes16)) {
+        Bytes16 bytes;
+        std::memcpy(&bytes, text + at, sizeof bytes);
+        bytes += Bytes16((bytes >= 'A') & (bytes <= 'Z')) & ('a' - 'A');
+        std::memcpy(text + at, &bytes, sizeof bytes);
+    }
+    for (; at < size; ++at)
+        if (text[at] >= 'A' && text[at] <= 'Z') text[at] = char(text[at] - 'A' + 'a');
 }
 
-// The match line: the entry's date, a comma, the weekday and a tab, then the start of the text.
-std::string matchLine(const std::string& entry) {
+// The match line: the entry's date, a comma, the weekday and a tab, then the start of the entry's text.
+std::string matchLine(const std::string& entry, std::string_view text) {
     std::string line = entry;
     auto firstTab = line.find('\t');
     if (firstTab != std::string::npos) {
@@ -43,30 +54,55 @@ std::string matchLine(const std::string& entry) {
         auto secondTab = line.find('\t', firstTab + 1);
         if (secondTab != std::string::npos) line.resize(secondTab + 1);
     }
-    for (size_t i = 0; i < PreviewLength && DiaryTextBuffer[i] != '\0'; ++i) {
-        char c = DiaryTextBuffer[i];
-        line += (c == '\r' || c == '\n') ? ' ' : c;
-    }
+    for (char c : text.substr(0, PreviewLength)) line += (c == '\r' || c == '\n') ? ' ' : c;
     return line;
 }
 
+// The texts of one month file's days as readDiaryEntry gives them (no zero byte inside), with their
+// capitals A to Z lowered; a day without an entry, or a file that cannot be read, gives an empty text.
+struct LoweredMonth {
+    std::string fileName;
+    std::string texts[32];
+
+    void load(const std::string& name) {
+        fileName = name;
+        for (auto& text : texts) text.clear();
+        forEachDiaryEntry(name, [this](int day, std::string_view text) {
+            std::string& lowered = texts[day];
+            lowered.assign(text);
+            lowerCapitals(lowered.data(), lowered.size());
+        });
+    }
+};
+
+// Each month file is read once, when the first of its list lines is reached; the list gives each
+// month's lines together, so a file is read again only for a list out of date order.
 void searchDiaryEntries(platform::Window& dialog) {
     static const int tabStop = 127;
     dialog.ListSetTabStops(MatchList, std::span<const int>(&tabStop, 1));
     platform::Window* caller = dialog.owner();
     if (!caller || !caller->HasControl(EntryListControl::EntryListBox)) return;
+    const std::string_view searched = SearchText.c_str();
+    LoweredMonth month;
+    bool anyDay = false;
     for (int i = 0, count = caller->ListGetCount(EntryListControl::EntryListBox); i < count; ++i) {
         std::string entry = caller->ListGetText(EntryListControl::EntryListBox, i);
         auto date = listLineDate(entry);
         if (!date) continue;
         CurrentDay = *date;
         BuildMonthFileNames();
-        readDiaryEntry();
-        lowerCapitals(DiaryTextBuffer, DiaryTextBufferSize);
-        // readDiaryEntry keeps a terminating zero inside the buffer.
-        if (!std::strstr(DiaryTextBuffer, SearchText.c_str())) continue;
-        dialog.ListAddString(MatchList, matchLine(entry));
+        if (!anyDay || DiaryFileName != month.fileName) month.load(DiaryFileName);
+        anyDay = true;
+        const std::string& text = month.texts[CurrentDay.day];
+        if (std::string_view(text).find(searched) == std::string_view::npos) continue;
+        dialog.ListAddString(MatchList, matchLine(entry, text));
         ++matchCount;
+    }
+    // The text buffer is left holding the last day's lowered text, as reading each day into it would.
+    if (anyDay) {
+        const std::string& last = month.texts[CurrentDay.day];
+        std::memset(DiaryTextBuffer, 0, sizeof DiaryTextBuffer);
+        std::memcpy(DiaryTextBuffer, last.data(), std::min(last.size(), size_t(DiaryReadTextLimit)));
     }
 }
 

@@ -546,3 +546,89 @@ TEST_F(EntryListTest, AMonthFileThatCannotBeReadIsNamedInsteadOfLeftOutSilently)
 }
 
 } // namespace
+
+namespace {
+
+// The text search over several month files: each listed day is looked for in the text its file gives
+// for that day, with the capitals A to Z lowered (umlauts keep their case), in the order of the list.
+struct DiarySearchCase {
+    const char* name;
+    const char* searchText;
+    std::vector<std::string> found;
+};
+
+class DiarySearchTest : public EntryListTest, public ::testing::WithParamInterface<DiarySearchCase> {
+protected:
+    static std::string longText() { return std::string(DiaryReadTextLimit - 4, 'x') + "MEER" + "Sand"; }
+};
+
+TEST_P(DiarySearchTest, FindsTheDaysWhoseTextHoldsTheSearchText) {
+    writeDiary(1, 3, 2026, "Ostsee am Morgen\r\n");
+    writeDiary(11, 3, 2026, "OSTSEE und Regen\r\n");
+    writeDiary(12, 3, 2026, "Berge\r\n");
+    writeDiary(15, 3, 2026,
+               "Im Garten bl\xFC"
+               "hen die Rosen\r\n");
+    writeDiary(19, 3, 2026, "GR\xDCNE Wiesen\r\n");
+    // A head of the 22nd inside the text of the 21st, at a search unit's start: it ends the 21st's text and
+    // is the first head of the 22nd, whose own entry then goes unread.
+    writeDiary(21, 3, 2026, std::string("Welt.*;*\x16xFalle im Text\r\n"));
+    writeDiary(22, 3, 2026, "Hafen\r\n");
+    // A second entry of a day: both list lines search the day's first entry.
+    writeDiary(12, 3, 2026, "Zweimal Ostsee\r\n");
+    // The longest text read: its last readable bytes hold "MEER", what follows is never read.
+    writeDiary(5, 4, 2026, longText());
+    writeDiary(6, 4, 2026, "Sand am Meer\r\n");
+    // A damaged file: its last entry cut off inside its last block.
+    writeDiary(7, 5, 2026, "Regen\r\n");
+    writeDiary(8, 5, 2026, "Ostsee Ende\r\n");
+    std::filesystem::resize_file("DI05126.DI", std::filesystem::file_size("DI05126.DI") - 3);
+    writeDiary(11, 6, 2026, "Ostsee im Juni\r\n");
+    auto list = openList(PrintKind::DiaryEntry);
+    ASSERT_EQ(list->window().ListGetCount(EntryListBox), 12);
+    const size_t messagesBefore = ShownMessageBoxes().size();
+    // A file that cannot be read any more once the list is filled gives no text, not that of the same day
+    // of the month before.
+    platform::testing::setFileFaults({.unreadableName = "DI06126.DI"});
+    SearchText = GetParam().searchText;
+    CurrentPrintKind = PrintKind::DiaryTextSearch;
+    OpenDialog results("ADRWAHL", ADRWAHLMSGPROC, &list->window());
+    platform::testing::resetFileFaults();
+    std::vector<std::string> found;
+    if (!results.ended()) found = lines(results.window(), AddressSearchControl::MatchList);
+    EXPECT_EQ(found, GetParam().found);
+    EXPECT_EQ(results.ended(), GetParam().found.empty());
+    EXPECT_EQ(ShownMessageBoxes().size(), messagesBefore);
+    // Every listed day was looked at; the current day is the last one listed.
+    EXPECT_EQ(CurrentDay.day, 11);
+    EXPECT_EQ(CurrentDay.month, 6);
+}
+
+const std::string LongPreview = std::string(50, 'x');
+
+const DiarySearchCase DiarySearchCases[] = {
+    {"CapitalsLowered",
+     "ostsee",
+     {"2026/03/01,Sonntag\tostsee am morgen  ", "2026/03/11,Mittwoch\tostsee und regen  "}},
+    {"SecondEntryOfADaySearchesTheFirst",
+     "berge",
+     {"2026/03/12,Donnerstag\tberge  ", "2026/03/12,Donnerstag\tberge  "}},
+    {"LowerUmlaut", "bl\xFChen", {"2026/03/15,Sonntag\tim garten bl\xFChen die rosen  "}},
+    {"CapitalUmlautKeepsItsCase", "gr\xDCne", {"2026/03/19,Donnerstag\tgr\xDCne wiesen  "}},
+    {"LowerUmlautMissesCapitalOne", "gr\xFCne", {}},
+    {"TextEndsAtAHeadInside", "welt", {"2026/03/21,Samstag\twelt."}},
+    {"FirstHeadOfTheDayIsRead", "falle", {"2026/03/22,Sonntag\tfalle im text  "}},
+    {"LaterEntryOfTheDayIsNotRead", "hafen", {}},
+    {"MatchAtTheEndOfTheLongestText",
+     "meer",
+     {"2026/04/05,Sonntag\t" + LongPreview, "2026/04/06,Montag\tsand am meer  "}},
+    {"NothingPastTheLongestText", "sand", {"2026/04/06,Montag\tsand am meer  "}},
+    {"DamagedFileKeepsItsWholeEntries",
+     "regen",
+     {"2026/03/11,Mittwoch\tostsee und regen  ", "2026/05/07,Donnerstag\tregen  "}},
+    {"CutEntryIsNotListed", "ende", {}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Rows, DiarySearchTest, ::testing::ValuesIn(DiarySearchCases), RowName());
+
+} // namespace
