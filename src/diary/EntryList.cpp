@@ -95,15 +95,8 @@ bool addPointsLines(std::vector<std::string>& lines, const std::string& fileName
     if (scanPointsMonth(fileName, entries) != 0) return false;
     for (const auto& entry : entries) {
         ++entryCount;
-        int total = entry.total();
-        std::string line = lineHead(entry.storedYear, entry.month, entry.day);
-        line += std::to_string(total);
-        line += '\t';
-        for (uint8_t value : entry.values) line += std::to_string(value) + " - ";
-        line += '\t';
-        formatTwoDecimals(total / 10.0, line);
-        totalCount += total;
-        lines.push_back(std::move(line));
+        totalCount += entry.total();
+        lines.push_back(pointsListLine(entry));
     }
     return true;
 }
@@ -280,6 +273,17 @@ void formatTwoDecimals(double value, std::string& destination) {
     if (point < 6) text.resize(point + 3);
     if (leadingOne && point > 0) text[point - 1] = '0';
     destination += text;
+}
+
+std::string pointsListLine(const PointsListEntry& entry) {
+    int total = entry.total();
+    std::string line = lineHead(entry.storedYear, entry.month, entry.day);
+    line += std::to_string(total);
+    line += '\t';
+    for (uint8_t value : entry.values) line += std::to_string(value) + " - ";
+    line += '\t';
+    formatTwoDecimals(total / 10.0, line);
+    return line;
 }
 
 std::optional<DayDate> listLineDate(std::string_view line) {
