@@ -1,6 +1,7 @@
 #include "EntryList.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <vector>
@@ -69,15 +70,6 @@ int32_t totalCount = 0;
 const ListKindTexts& kindTexts() { return listKind == PrintKind::PointsEntry ? PointsKind : DiaryKind; }
 
 using platform::ansi;
-
-std::string lineHead(int storedYear, int month, int day) {
-    std::string line;
-    AppendListDate(1900 + storedYear, month, day, line);
-    line += '\t';
-    AppendWeekdayName(day, month, 1900 + storedYear, line);
-    line += '\t';
-    return line;
-}
 
 bool addDiaryLines(std::vector<std::string>& lines, const std::string& fileName) {
     std::vector<DiaryListEntry> entries;
@@ -276,13 +268,27 @@ void formatTwoDecimals(double value, std::string& destination) {
 }
 
 std::string pointsListLine(const PointsListEntry& entry) {
-    int total = entry.total();
-    std::string line = lineHead(entry.storedYear, entry.month, entry.day);
-    line += std::to_string(total);
+    const int total = entry.total();
+    std::string line;
+    line.reserve(80);
+    AppendListDate(1900 + entry.storedYear, entry.month, entry.day, line);
     line += '\t';
-    for (uint8_t value : entry.values) line += std::to_string(value) + " - ";
+    AppendWeekdayName(entry.day, entry.month, 1900 + entry.storedYear, line);
     line += '\t';
-    formatTwoDecimals(total / 10.0, line);
+    char digits[16];
+    line.append(digits, std::to_chars(digits, digits + sizeof digits, total).ptr);
+    line += '\t';
+    for (uint8_t value : entry.values) {
+        line.append(digits, std::to_chars(digits, digits + sizeof digits, value).ptr);
+        line.append(" - ", 3);
+    }
+    line += '\t';
+    // The mean of the ten scores is a whole number of tenths (the total is 0 to 2550), so its two decimals
+    // are the tenth and a zero.
+    line.append(digits, std::to_chars(digits, digits + sizeof digits, total / 10).ptr);
+    line += '.';
+    line += char('0' + total % 10);
+    line += '0';
     return line;
 }
 
