@@ -275,20 +275,23 @@ std::string pointsListLine(const PointsListEntry& entry) {
     line += '\t';
     AppendWeekdayName(entry.day, entry.month, 1900 + entry.storedYear, line);
     line += '\t';
-    char digits[16];
-    line.append(digits, std::to_chars(digits, digits + sizeof digits, total).ptr);
-    line += '\t';
+    // The rest of the line is put together here and appended at once: at most 4 + 1 + 10 * 6 + 1 + 6 bytes.
+    char rest[96];
+    char* end = rest + sizeof rest;
+    char* at = std::to_chars(rest, end, total).ptr;
+    *at++ = '\t';
     for (uint8_t value : entry.values) {
-        line.append(digits, std::to_chars(digits, digits + sizeof digits, value).ptr);
-        line.append(" - ", 3);
+        at = std::to_chars(at, end, value).ptr;
+        at = std::copy_n(" - ", 3, at);
     }
-    line += '\t';
+    *at++ = '\t';
     // The mean of the ten scores is a whole number of tenths (the total is 0 to 2550), so its two decimals
     // are the tenth and a zero.
-    line.append(digits, std::to_chars(digits, digits + sizeof digits, total / 10).ptr);
-    line += '.';
-    line += char('0' + total % 10);
-    line += '0';
+    at = std::to_chars(at, end, total / 10).ptr;
+    *at++ = '.';
+    *at++ = char('0' + total % 10);
+    *at++ = '0';
+    line.append(rest, at);
     return line;
 }
 
