@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 #include "core/DialogRegistry.h"
@@ -267,6 +268,29 @@ void formatTwoDecimals(double value, std::string& destination) {
     destination += text;
 }
 
+namespace {
+
+// A stored score (0 to 255) as the points list shows it: its digits and " - ".
+struct ScoreText {
+    char bytes[6] = {};
+    int length = 0;
+};
+struct ScoreTextTable {
+    ScoreText of[256];
+    constexpr ScoreTextTable() {
+        for (int value = 0; value < 256; ++value) {
+            ScoreText& text = of[value];
+            if (value >= 100) text.bytes[text.length++] = char('0' + value / 100);
+            if (value >= 10) text.bytes[text.length++] = char('0' + value / 10 % 10);
+            text.bytes[text.length++] = char('0' + value % 10);
+            for (char c : {' ', '-', ' '}) text.bytes[text.length++] = c;
+        }
+    }
+};
+constexpr ScoreTextTable ScoreTexts;
+
+} // namespace
+
 std::string pointsListLine(const PointsListEntry& entry) {
     const int total = entry.total();
     std::string line;
@@ -281,8 +305,9 @@ std::string pointsListLine(const PointsListEntry& entry) {
     char* at = std::to_chars(rest, end, total).ptr;
     *at++ = '\t';
     for (uint8_t value : entry.values) {
-        at = std::to_chars(at, end, value).ptr;
-        at = std::copy_n(" - ", 3, at);
+        const ScoreText& text = ScoreTexts.of[value];
+        std::memcpy(at, text.bytes, sizeof text.bytes);
+        at += text.length;
     }
     *at++ = '\t';
     // The mean of the ten scores is a whole number of tenths (the total is 0 to 2550), so its two decimals
