@@ -99,21 +99,16 @@ void report(const char* what, const Timing& timing, double targetMs) {
 // `timing` against `floor`, with the limit of that ratio: the best rounds of the processor time this
 // process spent (which leaves out the time it waited for a processor that others kept busy), and the best
 // rounds of the wall-clock time (which shows the ratio as a user would see it on an idle machine).
+// The best rounds of `timing` against a limit in milliseconds, in processor and in wall-clock time.
+void reportLimit(const char* what, const Timing& timing, double limitMs) {
+    std::printf("%s: %.2f ms best in processor time, %.2f ms in wall-clock time (limit %g ms): %s\n", what,
+                timing.bestProcessor, timing.best, limitMs, timing.bestProcessor <= limitMs ? "met" : "MISSED");
+}
+
 void reportRatio(const char* what, const Timing& timing, const Timing& floor, double limit) {
     const double ratio = timing.bestProcessor / floor.bestProcessor;
     std::printf("%s: %.2f x the floor in processor time, %.2f x in wall-clock time (limit %.1f x): %s\n", what, ratio,
                 timing.best / floor.best, limit, ratio <= limit ? "met" : "MISSED");
-}
-
-std::string pointsLine(const PointsListEntry& entry) {
-    char date[40];
-    std::snprintf(date, sizeof date, "%04d/%02d/%02d", 1900 + entry.storedYear, entry.month, entry.day);
-    std::string line = date;
-    line += '\t';
-    AppendWeekdayName(entry.day, entry.month, 1900 + entry.storedYear, line);
-    line += '\t' + std::to_string(entry.total()) + '\t';
-    for (uint8_t value : entry.values) line += std::to_string(value) + " - ";
-    return line;
 }
 
 // The operations measured are kept out of line, so that a profiler can count each by its name.
@@ -152,12 +147,13 @@ std::string pointsLine(const PointsListEntry& entry) {
     return lines.size();
 }
 
-size_t fillPointsList() {
+// What the points list does: the records of each month file as the list's lines, all lines sorted.
+[[gnu::noinline]] size_t fillPointsList() {
     std::vector<PointsListEntry> entries;
     for (const auto& name : monthFiles("PS")) scanPointsMonth(name, entries);
     std::vector<std::string> lines;
     lines.reserve(entries.size());
-    for (const auto& entry : entries) lines.push_back(pointsLine(entry));
+    for (const auto& entry : entries) lines.push_back(pointsListLine(entry));
     std::sort(lines.begin(), lines.end());
     return lines.size();
 }
@@ -301,9 +297,10 @@ int main(int argc, char** argv) {
                         listed = entries.size();
                     }),
            0);
-    report("points list fill: search, scan 360 files, lines, sort", timeRuns(10, [&] { listed = fillPointsList(); }),
-           10);
+    const Timing pointsFill = timeRuns(25, [&] { listed = fillPointsList(); });
+    report("points list fill: search, scan 360 files, lines, sort", pointsFill, 10);
     std::printf("  %zu points lines\n", listed);
+    reportLimit("points list fill", pointsFill, 10);
 
     report("yearly overview scan (12 files of one year)",
            timeRuns(50,

@@ -1,8 +1,10 @@
 #include "EntryList.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 #include "core/DialogRegistry.h"
@@ -70,15 +72,6 @@ const ListKindTexts& kindTexts() { return listKind == PrintKind::PointsEntry ? P
 
 using platform::ansi;
 
-std::string lineHead(int storedYear, int month, int day) {
-    std::string line;
-    AppendListDate(1900 + storedYear, month, day, line);
-    line += '\t';
-    AppendWeekdayName(day, month, 1900 + storedYear, line);
-    line += '\t';
-    return line;
-}
-
 bool addDiaryLines(std::vector<std::string>& lines, const std::string& fileName) {
     std::vector<DiaryListEntry> entries;
     if (scanDiaryMonthForList(fileName, entries) != 0) return false;
@@ -95,15 +88,8 @@ bool addPointsLines(std::vector<std::string>& lines, const std::string& fileName
     if (scanPointsMonth(fileName, entries) != 0) return false;
     for (const auto& entry : entries) {
         ++entryCount;
-        int total = entry.total();
-        std::string line = lineHead(entry.storedYear, entry.month, entry.day);
-        line += std::to_string(total);
-        line += '\t';
-        for (uint8_t value : entry.values) line += std::to_string(value) + " - ";
-        line += '\t';
-        formatTwoDecimals(total / 10.0, line);
-        totalCount += total;
-        lines.push_back(std::move(line));
+        totalCount += entry.total();
+        lines.push_back(pointsListLine(entry));
     }
     return true;
 }
@@ -280,6 +266,58 @@ void formatTwoDecimals(double value, std::string& destination) {
     if (point < 6) text.resize(point + 3);
     if (leadingOne && point > 0) text[point - 1] = '0';
     destination += text;
+}
+
+namespace {
+
+// A stored score (0 to 255) as the points list shows it: its digits and " - ".
+struct ScoreText {
+    char bytes[6] = {};
+    int length = 0;
+};
+struct ScoreTextTable {
+    ScoreText of[256];
+    constexpr ScoreTextTable() {
+        for (int value = 0; value < 256; ++value) {
+            ScoreText& text = of[value];
+            if (value >= 100) text.bytes[text.length++] = char('0' + value / 100);
+            if (value >= 10) text.bytes[text.length++] = char('0' + value / 10 % 10);
+            text.bytes[text.length++] = char('0' + value % 10);
+            for (char c : {' ', '-', ' '}) text.bytes[text.length++] = c;
+        }
+    }
+};
+constexpr ScoreTextTable ScoreTexts;
+
+} // namespace
+
+std::string pointsListLine(const PointsListEntry& entry) {
+    const int total = entry.total();
+    std::string line;
+    line.reserve(80);
+    AppendListDate(1900 + entry.storedYear, entry.month, entry.day, line);
+    line += '\t';
+    AppendWeekdayName(entry.day, entry.month, 1900 + entry.storedYear, line);
+    line += '\t';
+    // The rest of the line is put together here and appended at once: at most 4 + 1 + 10 * 6 + 1 + 6 bytes.
+    char rest[96];
+    char* end = rest + sizeof rest;
+    char* at = std::to_chars(rest, end, total).ptr;
+    *at++ = '\t';
+    for (uint8_t value : entry.values) {
+        const ScoreText& text = ScoreTexts.of[value];
+        std::memcpy(at, text.bytes, sizeof text.bytes);
+        at += text.length;
+    }
+    *at++ = '\t';
+    // The mean of the ten scores is a whole number of tenths (the total is 0 to 2550), so its two decimals
+    // are the tenth and a zero.
+    at = std::to_chars(at, end, total / 10).ptr;
+    *at++ = '.';
+    *at++ = char('0' + total % 10);
+    *at++ = '0';
+    line.append(rest, at);
+    return line;
 }
 
 std::optional<DayDate> listLineDate(std::string_view line) {

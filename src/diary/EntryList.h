@@ -13,6 +13,11 @@
 // its absolute value after a minus sign.
 void formatTwoDecimals(double value, std::string& destination);
 
+struct PointsListEntry;
+// The line of a points entry in the list: date, weekday, total, the ten scores each followed by " - ",
+// and the mean of the ten with two decimals, the columns apart by tabs.
+std::string pointsListLine(const PointsListEntry& entry);
+
 // The date at the start of a list line ("2026/12/16..."): the full year, the month and the day.
 // Nothing when the text does not begin with a valid date.
 std::optional<DayDate> listLineDate(std::string_view line);

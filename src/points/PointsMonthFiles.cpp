@@ -15,6 +15,7 @@ void ResetPointsEntry() { std::fill(std::begin(CurrentPointsEntry), std::end(Cur
 namespace {
 
 constexpr int RecordStored = 2 * PointsRecordSize;
+constexpr int ScanChunkRecords = 256;
 
 uint8_t currentDayByte() { return uint8_t(CurrentDay.day); }
 
@@ -140,17 +141,22 @@ int scanPointsMonth(const std::string& fileName, std::vector<PointsListEntry>& e
     if (!name) return -1;
     MonthFileHandle file = openMonthFileForReading(fileName);
     if (!file) return -1;
-    uint8_t record[RecordStored];
     const int days = DaysInMonth(name->month, 1900 + name->storedYear);
-    while (readMonthFileUnit(file.get(), record, RecordStored)) {
-        decodeRecord(record, RecordStored);
-        if (record[0] < 1 || record[0] > days) continue;
-        PointsListEntry entry;
-        entry.day = record[0];
-        entry.month = name->month;
-        entry.storedYear = name->storedYear;
-        std::memcpy(entry.values, record + 1, CategoryCount);
-        entries.push_back(entry);
+    // Many records a read (a month of daily records takes one); a partial record at the end is left out.
+    uint8_t chunk[ScanChunkRecords * RecordStored];
+    for (;;) {
+        const size_t got = std::fread(chunk, 1, sizeof chunk, file.get());
+        const size_t records = got / RecordStored;
+        for (size_t at = 0; at < records; ++at) {
+            uint8_t* record = chunk + at * RecordStored;
+            decodeRecord(record, RecordStored);
+            if (record[0] < 1 || record[0] > days) continue;
+            PointsListEntry& entry = entries.emplace_back();
+            entry.day = record[0];
+            entry.month = name->month;
+            entry.storedYear = name->storedYear;
+            std::memcpy(entry.values, record + 1, CategoryCount);
+        }
+        if (got < sizeof chunk) return 0;
     }
-    return 0;
 }

@@ -98,6 +98,63 @@ INSTANTIATE_TEST_SUITE_P(Rows, ListLineNoDateTest,
                                            NoDateCase{"LetterInYear", "20a6/12/16"}),
                          RowName());
 
+PointsListEntry pointsEntry(int day, int month, int fullYear, std::initializer_list<int> values) {
+    PointsListEntry entry;
+    entry.day = day;
+    entry.month = month;
+    entry.storedYear = fullYear - 1900;
+    std::copy(values.begin(), values.end(), std::begin(entry.values));
+    return entry;
+}
+
+struct PointsLineCase {
+    const char* name;
+    PointsListEntry entry;
+    const char* line;
+};
+
+void PrintTo(const PointsLineCase& c, std::ostream* out) { *out << c.name; }
+
+class PointsListLineTest : public ::testing::TestWithParam<PointsLineCase> {};
+
+// Scores outside the scale come from damaged files; they are shown as stored.
+TEST_P(PointsListLineTest, ShowsDateWeekdayTotalScoresAndMean) {
+    EXPECT_EQ(pointsListLine(GetParam().entry), GetParam().line);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, PointsListLineTest,
+    ::testing::Values(
+        PointsLineCase{"Sound", pointsEntry(16, 12, 2026, {1, 2, 3, 4, 5, 6, 7, 8, 9, 9}),
+                       "2026/12/16\tMittwoch\t54\t1 - 2 - 3 - 4 - 5 - 6 - 7 - 8 - 9 - 9 - \t5.40"},
+        PointsLineCase{"LastCenturyInADecade", pointsEntry(5, 3, 1994, {9, 9, 9, 9, 9, 9, 9, 9, 9, 9}),
+                       "1994/03/05\tSamstag\t90\t9 - 9 - 9 - 9 - 9 - 9 - 9 - 9 - 9 - 9 - \t9.00"},
+        PointsLineCase{"NoPoints", pointsEntry(1, 1, 2000, {0, 0, 0, 0, 0, 0, 0, 0, 0, 0}),
+                       "2000/01/01\tSamstag\t0\t0 - 0 - 0 - 0 - 0 - 0 - 0 - 0 - 0 - 0 - \t0.00"},
+        PointsLineCase{"OneTenth", pointsEntry(29, 2, 2024, {1, 0, 0, 0, 0, 0, 0, 0, 0, 0}),
+                       "2024/02/29\tDonnerstag\t1\t1 - 0 - 0 - 0 - 0 - 0 - 0 - 0 - 0 - 0 - \t0.10"},
+        PointsLineCase{"ScoresOutsideTheScale", pointsEntry(2, 3, 1994, {10, 127, 25, 99, 0, 1, 1, 1, 1, 200}),
+                       "1994/03/02\tMittwoch\t465\t10 - 127 - 25 - 99 - 0 - 1 - 1 - 1 - 1 - 200 - \t46.50"},
+        PointsLineCase{"HighestStoredScores",
+                       pointsEntry(31, 12, 2899, {255, 255, 255, 255, 255, 255, 255, 255, 255, 255}),
+                       "2899/12/31\tDonnerstag\t2550\t255 - 255 - 255 - 255 - 255 - 255 - 255 - 255 - 255 - 255 - "
+                       "\t255.00"}),
+    RowName());
+
+// The mean column against the general two-decimal format, for every total ten stored scores can give.
+TEST(PointsListLine, MeanIsTheTwoDecimalFormOfEveryPossibleTotalByTen) {
+    for (int total = 0; total <= 10 * 255; ++total) {
+        PointsListEntry entry = pointsEntry(1, 1, 2000, {});
+        for (int i = 0, rest = total; i < CategoryCount; ++i, rest -= entry.values[i - 1])
+            entry.values[i] = uint8_t(std::min(rest, 255));
+        ASSERT_EQ(entry.total(), total);
+        std::string mean;
+        formatTwoDecimals(total / 10.0, mean);
+        const std::string line = pointsListLine(entry);
+        ASSERT_EQ(line.substr(line.rfind('\t') + 1), mean) << total;
+    }
+}
+
 class EntryListTest : public ::testing::Test {
 protected:
     void SetUp() override {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 
 #include "RowName.h"
@@ -9,6 +10,7 @@
 #include "diary/MonthFileTestSupport.h"
 #include "points/PointsMonthFiles.h"
 #include "setup/ChildProcess.h"
+#include "storage/RecordCodec.h"
 
 namespace {
 
@@ -222,6 +224,60 @@ INSTANTIATE_TEST_SUITE_P(Rows, PointsDamage,
                                                       storedRecord(2, {1, 1, 1, 1, 1, 1, 1, 1, 1, 1}) + "x", true, 1},
                                            DamageCase{"ScoresOutsideTheScale", "DI0394.PS",
                                                       storedRecord(2, {10, 127, 25, 99, 0, 1, 1, 1, 1, 1}), false, 1}),
+                         RowName());
+
+struct LongScanCase {
+    const char* name;
+    int records;
+    int tailBytes; // of a record cut off at the end
+};
+
+void PrintTo(const LongScanCase& c, std::ostream* out) { *out << c.name; }
+
+class PointsLongScan : public PointsMonthFiles, public ::testing::WithParamInterface<LongScanCase> {};
+
+// Sound and damaged records mixed (foreign tags, days the month lacks, scores off the scale) in files
+// short and far longer than a month: the scan gives what decoding record by record gives.
+TEST_P(PointsLongScan, ListsWhatDecodingRecordByRecordGives) {
+    Bytes content;
+    uint32_t seed = 12345;
+    auto next = [&seed] { return (seed = seed * 1103515245u + 12345u) >> 16; };
+    for (int i = 0; i < GetParam().records; ++i) {
+        const uint32_t kind = next() % 4;
+        std::initializer_list<int> scores = {int(next() % 10), 1, 2, 3, 4, 5, 6, 7, int(next() % 256), 9};
+        Bytes record = storedRecord(kind == 0 ? int(next() % 40) : int(1 + next() % 31), scores);
+        if (kind == 1)
+            for (size_t at = 0; at < record.size(); at += 2 + 2 * (next() % 3)) record[at] = char(next() % 256);
+        content += record;
+    }
+    content += storedRecord(7, {2, 2, 2, 2, 2, 2, 2, 2, 2, 2}).substr(0, size_t(GetParam().tailBytes));
+    writeFile("DI0394.PS", content);
+
+    std::vector<std::string> expected;
+    for (size_t at = 0; at + 2 * PointsRecordSize <= content.size(); at += 2 * PointsRecordSize) {
+        uint8_t record[2 * PointsRecordSize];
+        std::memcpy(record, content.data() + at, sizeof record);
+        decodeRecord(record, sizeof record);
+        if (record[0] >= 1 && record[0] <= 31) expected.emplace_back(reinterpret_cast<char*>(record), PointsRecordSize);
+    }
+    std::vector<PointsListEntry> entries;
+    ASSERT_EQ(scanPointsMonth("DI0394.PS", entries), 0);
+    std::vector<std::string> listed;
+    for (const auto& entry : entries) {
+        EXPECT_EQ(entry.month, 3);
+        EXPECT_EQ(entry.storedYear, 94);
+        listed.push_back(char(entry.day) + std::string(reinterpret_cast<const char*>(entry.values), CategoryCount));
+    }
+    EXPECT_EQ(listed, expected);
+    EXPECT_GE(expected.size(), size_t(GetParam().records) / 2) << "most records have a day of the month";
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, PointsLongScan,
+                         ::testing::Values(LongScanCase{"Empty", 0, 0}, LongScanCase{"OnlyACutOffRecord", 0, 21},
+                                           LongScanCase{"AMonth", 31, 0}, LongScanCase{"AMonthCutOff", 31, 1},
+                                           LongScanCase{"JustUnderAChunk", 255, 21},
+                                           LongScanCase{"AChunkExactly", 256, 0}, LongScanCase{"AChunkAndOne", 257, 0},
+                                           LongScanCase{"ChunksCutOff", 600, 13}),
                          RowName());
 
 // A month file that is a link (the user's own arrangement) stays a link; its target gets the change.
