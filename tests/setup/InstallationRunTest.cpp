@@ -598,6 +598,49 @@ TEST_F(InstallationRunTest, LeftoversOfAKilledRunGoWhereTheNextRunInstalls) {
     EXPECT_TRUE(fs::is_fifo(installed / "ROHR.setup-abc123"));
 }
 
+// A run killed while it copies over an earlier installation leaves its temporary files; the next run
+// removes them and installs.
+TEST_F(InstallationRunTest, TheTemporaryFilesOfAKilledRunGoWithTheNextRun) {
+    const fs::path installed = home / "KOLIBANT";
+    write(installed / "KOLIBANT.EXE", "altes Programm");
+    write(installed / "KOLIBANT.HLP", "alte Hilfe");
+    write(disk(1) / "KOLIBANT.EXE", "neues Programm");
+    write(disk(1) / "KOLIBANT.HLP", "neue Hilfe");
+    auto temporaryNames = [&] {
+        std::vector<std::string> names;
+        for (const auto& name : namesIn(installed))
+            if (name.find(".setup-") != std::string::npos) names.push_back(name);
+        return names;
+    };
+
+    // Killed once the first file waits under its temporary name.
+    class KilledWindow : public ScriptedWindow {
+    public:
+        bool pumpMessages() override {
+            if (SetupState == 2 && FilesCopied > 0) ::raise(SIGKILL);
+            return ScriptedWindow::pumpMessages();
+        }
+    };
+    const pid_t child = ::fork();
+    ASSERT_NE(child, -1);
+    if (child == 0) {
+        KilledWindow window;
+        install(window);
+        ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
+    ASSERT_EQ(temporaryNames().size(), 1u);
+
+    ScriptedWindow window;
+    ASSERT_EQ(install(window), RunResult::Finished);
+    EXPECT_TRUE(window.errors.empty()) << window.errors.front();
+    EXPECT_EQ(temporaryNames(), std::vector<std::string>());
+    EXPECT_EQ(contentOf(installed / "KOLIBANT.EXE"), "neues Programm");
+    EXPECT_EQ(contentOf(installed / "KOLIBANT.HLP"), "neue Hilfe");
+}
+
 // A program item whose name leads out of the installation directory reaches nothing there: no
 // settings are read or written through it and no item or desktop entry is made for it.
 TEST_F(InstallationRunTest, ProgramItemsStayBelowTheInstallationDirectory) {
