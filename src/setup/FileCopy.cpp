@@ -246,6 +246,44 @@ std::string temporaryNameFor(const std::string& hostName) {
 
 bool syncDirectory(int directory) { return ::fsync(directory) == 0 || errno == EINVAL; }
 
+// Whether `name` is a temporary name as temporaryNameFor makes them: a name, the suffix and six
+// letters or digits.
+bool isTemporaryName(std::string_view name) {
+    constexpr std::size_t Unique = 6;
+    if (name.size() <= SetupTemporarySuffix.size() + Unique) return false;
+    const std::size_t suffixAt = name.size() - Unique - SetupTemporarySuffix.size();
+    if (name.substr(suffixAt, SetupTemporarySuffix.size()) != SetupTemporarySuffix) return false;
+    return std::all_of(name.end() - Unique, name.end(), [](char c) {
+        return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+    });
+}
+
+// Directories this run has cleared of leftovers, so that a later disk does not list them again.
+std::set<std::pair<dev_t, ino_t>> ClearedThisRun;
+
+// Removes the temporary files that a run killed before its end left in `directory` (a run that ends
+// in any other way removes its own). Only regular files of exactly that name are removed, never
+// what a link of that name leads to. Each directory is cleared once, before this run writes into it,
+// so the files that wait in it for the end of this run (from an earlier disk) are not taken for
+// leftovers.
+void removeLeftovers(int directory) {
+    struct stat here {};
+    if (::fstat(directory, &here) != 0 || !ClearedThisRun.emplace(here.st_dev, here.st_ino).second) return;
+    int own = ::openat(directory, ".", OpenDirectory);
+    DIR* stream = own >= 0 ? ::fdopendir(own) : nullptr;
+    if (!stream) {
+        if (own >= 0) ::close(own);
+        return;
+    }
+    while (const dirent* found = ::readdir(stream)) {
+        if (!isTemporaryName(found->d_name)) continue;
+        struct stat info {};
+        if (::fstatat(directory, found->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(info.st_mode)) continue;
+        ::unlinkat(directory, found->d_name, 0);
+    }
+    ::closedir(stream);
+}
+
 // The new content of one destination, under its temporary name until it is complete.
 class TemporaryDestination {
 public:
@@ -609,7 +647,11 @@ private:
         if (::fstat(directory.descriptor(), &info) != 0) return false;
         level.destinationDevice = info.st_dev;
         level.destinationInode = info.st_ino;
-        if (!level.names) level.names.emplace(directory.descriptor());
+        if (!level.names) {
+            // The first time this run installs into the directory.
+            removeLeftovers(directory.descriptor());
+            level.names.emplace(directory.descriptor());
+        }
         return true;
     }
 
@@ -775,6 +817,7 @@ void discardPendingReplacements() {
 void resetReplacements() {
     discardPendingReplacements();
     CreatedThisRun.clear();
+    ClearedThisRun.clear();
 }
 
 bool writeAll(int descriptor, const std::uint8_t* data, std::size_t size) {

@@ -543,6 +543,104 @@ TEST_F(InstallationRunTest, ALinkInTheTargetIsReplacedAndWhatItLedToIsUntouched)
     EXPECT_EQ(contentOf(home / "KOLIBANT" / "KOLIBANT.EXE"), "Programm");
 }
 
+// Temporary files that a killed run left go when the next run installs into their directory: only
+// regular files named exactly "<name>.setup-" and six letters or digits, in the directories it
+// installs into. A file waiting there for the end of the run (from disk 1) is not one of them.
+TEST_F(InstallationRunTest, LeftoversOfAKilledRunGoWhereTheNextRunInstalls) {
+    FlatCopy = false;
+    const fs::path installed = home / "KOLIBANT";
+    write(installed / "KOLIBANT.EXE", "altes Programm");
+    write(disk(1) / "KOLIBANT.EXE", "neues Programm");
+    write(root / "DISK2" / "KOLIBANT.HLP", "Hilfe");
+    write(root / "DISK2" / "HILFE" / "TEXT.TXT", "Text");
+    write(root / "fremd", "bleibt");
+
+    struct Leftover {
+        fs::path path;
+        bool removed;
+    };
+    const std::vector<Leftover> leftovers = {
+        {installed / "KOLIBANT.EXE.setup-a1B2c3", true},
+        {installed / "X.setup-ZZZZZZ", true},
+        {installed / "HILFE" / "TEXT.TXT.setup-000000", true},
+        {installed / "KOLIBANT.EXE.setup-abc12", false},
+        {installed / "KOLIBANT.EXE.setup-abc1234", false},
+        {installed / "KOLIBANT.EXE.setup-abc12-", false},
+        {installed / "KOLIBANT.EXE.setup-abc12\xE4", false},
+        {installed / "KOLIBANT.EXE.SETUP-abc123", false},
+        {installed / "KOLIBANT.EXE.neu-abc123", false},
+        {installed / "KOLIBANT.EXE.setup-abc123.alt", false},
+        {installed / ".setup-abc123", false},
+        {installed / "ALT" / "X.setup-abc123", false}, // not installed into
+        {home / "ANDERES" / "X.setup-abc123", false},
+    };
+    for (const auto& leftover : leftovers) write(leftover.path, "halb");
+    fs::create_symlink(root / "fremd", installed / "LINK.setup-abc123");
+    fs::create_directories(installed / "DIR.setup-abc123");
+    write(installed / "DIR.setup-abc123" / "INNEN", "x");
+    ASSERT_EQ(::mkfifo((installed / "ROHR.setup-abc123").c_str(), 0644), 0);
+
+    DiskCount = 2;
+    ScriptedWindow window;
+    window.waits.push_back([&] {
+        write(root / "windows" / "DRIVES.INI",
+              "[Drives]\nA=" + (root / "DISK2").string() + "\nC=" + home.string() + "\n");
+        pressOk(window, std::string());
+    });
+    ASSERT_EQ(install(window), RunResult::Finished);
+    EXPECT_TRUE(window.errors.empty()) << window.errors.front();
+    EXPECT_EQ(contentOf(installed / "KOLIBANT.EXE"), "neues Programm");
+    EXPECT_EQ(contentOf(installed / "HILFE" / "TEXT.TXT"), "Text");
+    for (const auto& leftover : leftovers) EXPECT_EQ(fs::exists(leftover.path), !leftover.removed) << leftover.path;
+    EXPECT_TRUE(fs::is_symlink(installed / "LINK.setup-abc123"));
+    EXPECT_EQ(contentOf(root / "fremd"), "bleibt");
+    EXPECT_EQ(contentOf(installed / "DIR.setup-abc123" / "INNEN"), "x");
+    EXPECT_TRUE(fs::is_fifo(installed / "ROHR.setup-abc123"));
+}
+
+// A run killed while it copies over an earlier installation leaves its temporary files; the next run
+// removes them and installs.
+TEST_F(InstallationRunTest, TheTemporaryFilesOfAKilledRunGoWithTheNextRun) {
+    const fs::path installed = home / "KOLIBANT";
+    write(installed / "KOLIBANT.EXE", "altes Programm");
+    write(installed / "KOLIBANT.HLP", "alte Hilfe");
+    write(disk(1) / "KOLIBANT.EXE", "neues Programm");
+    write(disk(1) / "KOLIBANT.HLP", "neue Hilfe");
+    auto temporaryNames = [&] {
+        std::vector<std::string> names;
+        for (const auto& name : namesIn(installed))
+            if (name.find(".setup-") != std::string::npos) names.push_back(name);
+        return names;
+    };
+
+    // Killed once the first file waits under its temporary name.
+    class KilledWindow : public ScriptedWindow {
+    public:
+        bool pumpMessages() override {
+            if (SetupState == 2 && FilesCopied > 0) ::raise(SIGKILL);
+            return ScriptedWindow::pumpMessages();
+        }
+    };
+    const pid_t child = ::fork();
+    ASSERT_NE(child, -1);
+    if (child == 0) {
+        KilledWindow window;
+        install(window);
+        ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
+    ASSERT_EQ(temporaryNames().size(), 1u);
+
+    ScriptedWindow window;
+    ASSERT_EQ(install(window), RunResult::Finished);
+    EXPECT_TRUE(window.errors.empty()) << window.errors.front();
+    EXPECT_EQ(temporaryNames(), std::vector<std::string>());
+    EXPECT_EQ(contentOf(installed / "KOLIBANT.EXE"), "neues Programm");
+    EXPECT_EQ(contentOf(installed / "KOLIBANT.HLP"), "neue Hilfe");
+}
+
 // A program item whose name leads out of the installation directory reaches nothing there: no
 // settings are read or written through it and no item or desktop entry is made for it.
 TEST_F(InstallationRunTest, ProgramItemsStayBelowTheInstallationDirectory) {
