@@ -173,9 +173,7 @@ std::FILE* openMediumMonthFile(const std::string& path, const std::string& name,
                                  ansi(" ist größer, als eine Monatsdatei sein kann, und wird nicht zurückgeholt!"));
         return nullptr;
     }
-    std::FILE* file = ::fdopen(fd, "rb");
-    if (!file) ::close(fd);
-    return file;
+    return platform::readingStreamOf(fd);
 }
 
 // ---- The drive dialog ----

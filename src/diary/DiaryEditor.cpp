@@ -256,8 +256,10 @@ bool mayCutOnSave(Window& dialog) {
                                  "geht der nicht angezeigte Rest verloren. Trotzdem sichern ?"
                                : "Der Text ist zu lang für einen Tagebucheintrag! Beim Sichern wird er gekürzt. "
                                  "Trotzdem sichern ?";
+    // Losing text is not the answer Enter should give.
     return platform::MessageBox(&dialog, platform::ansi(question), QueryCaption,
-                                platform::MB_YESNO | platform::MB_ICONQUESTION) == platform::IDYES;
+                                platform::MB_YESNO | platform::MB_ICONQUESTION | platform::MB_DEFBUTTON2) ==
+           platform::IDYES;
 }
 
 // Saves the field's text as the current day's entry; false when the month file could not be

@@ -15,6 +15,7 @@ enum MessageBoxFlags : unsigned {
     MB_ICONQUESTION = 0x20,
     MB_ICONEXCLAMATION = 0x30,
     MB_ICONINFORMATION = 0x40,
+    MB_DEFBUTTON2 = 0x100, // the second button (Nein, Abbrechen) is the default answer
     MB_SYSTEMMODAL = 0x1000,
 };
 

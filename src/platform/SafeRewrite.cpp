@@ -238,6 +238,10 @@ std::FILE* openRegularFileForReading(const std::string& path, bool* missing) {
         ::close(fd);
         return nullptr;
     }
+    return readingStreamOf(fd);
+}
+
+std::FILE* readingStreamOf(int fd) {
     if (faults.readFailsAfterBytes >= 0) return streamWithFault(fd, faults.readFailsAfterBytes, "rb");
     std::FILE* file = ::fdopen(fd, "rb");
     if (!file) ::close(fd);

@@ -53,6 +53,11 @@ std::string dataFileRewriteTarget(const std::string& path);
 // failure was that the file does not exist.
 std::FILE* openRegularFileForReading(const std::string& path, bool* missing = nullptr);
 
+// A reading stream over the descriptor of a regular file that the caller opened and checked itself
+// (with flags of its own); it carries the injected read faults as the streams above do. The stream
+// owns the descriptor; null (and the descriptor closed) when none could be made.
+std::FILE* readingStreamOf(int fd);
+
 // Whether a data file is there but cannot be read (no read permission, or no regular file), as
 // opposed to missing: such a file is never to be taken for an empty one.
 bool existsButCannotBeRead(const std::string& path);

@@ -370,6 +370,7 @@ TEST_F(DiaryEditorTest, SavingAStoredTextTooLongToShowWholeAsksBeforeCuttingIt) 
     ASSERT_EQ(shownTexts(), std::vector<std::string>{StoredTooLongQuestion});
     EXPECT_EQ(ShownMessageBoxes()[0].caption, QueryCaption);
     EXPECT_EQ(ShownMessageBoxes()[0].flags & platform::MB_YESNO, unsigned(platform::MB_YESNO));
+    EXPECT_NE(ShownMessageBoxes()[0].flags & platform::MB_DEFBUTTON2, 0u) << "Enter must not cut the text";
     EXPECT_EQ(fileBytes(DiaryFileName), stored);
 
     // A change that makes the field's text fit, then closing: "Ja" to 804 asks again (the stored text

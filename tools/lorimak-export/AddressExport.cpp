@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "ContentLines.h"
 #include "addresses/AddressFile.h"
 #include "platform/Ansi.h"
 
@@ -73,62 +74,49 @@ std::string quotedParameter(const std::string& text) {
     return quoted + "\"";
 }
 
-// One content line, folded after at most 75 octets without splitting a UTF-8 character.
-void addLine(std::string& out, const std::string& line) {
-    size_t start = 0;
-    size_t limit = 75;
-    while (line.size() - start > limit) {
-        size_t cut = start + limit;
-        while (cut > start && (static_cast<unsigned char>(line[cut]) & 0xC0) == 0x80) --cut;
-        out += line.substr(start, cut - start) + "\r\n ";
-        start = cut;
-        limit = 74; // the blank that begins a continuation counts
-    }
-    out += line.substr(start) + "\r\n";
-}
-
 std::string vcard(const AddressRecord& record) {
     using namespace AddressFields;
     std::string card;
-    addLine(card, "BEGIN:VCARD");
-    addLine(card, "VERSION:4.0");
+    addContentLine(card, "BEGIN:VCARD");
+    addContentLine(card, "VERSION:4.0");
     const std::string anrede = utf8(record, Anrede);
     const std::string name = utf8(record, Name);
     const bool firm = anrede == "Firma" || anrede == "Fa.";
-    if (firm) addLine(card, "KIND:org");
-    addLine(card, "FN:" + vcardText(name));
-    addLine(card, "N:" + vcardText(name) + ";;;" + (firm ? "" : vcardText(anrede)) + ";");
-    if (firm) addLine(card, "ORG:" + vcardText(name));
+    if (firm) addContentLine(card, "KIND:org");
+    addContentLine(card, "FN:" + vcardText(name));
+    addContentLine(card, "N:" + vcardText(name) + ";;;" + (firm ? "" : vcardText(anrede)) + ";");
+    if (firm) addContentLine(card, "ORG:" + vcardText(name));
     // The whole address as it is written on a letter, and its parts.
     std::string label;
     for (AddressField field : {Anrede, Zusatz1, Name, Zusatz2, Strasse})
         if (!record.text(field).empty()) label += utf8(record, field) + "\n";
     label += utf8(record, Plz) + " " + utf8(record, Ort);
     if (!record.text(Land).empty()) label += "\n" + utf8(record, Land);
-    addLine(card, "ADR;LABEL=" + quotedParameter(label) + ":;" + vcardText(utf8(record, Zusatz2)) + ";" +
-                      vcardText(utf8(record, Strasse)) + ";" + vcardText(utf8(record, Ort)) + ";;" +
-                      vcardText(utf8(record, Plz)) + ";" + vcardText(utf8(record, Land)));
-    if (!record.text(Zusatz1).empty()) addLine(card, "X-LORIMAK-ZUSATZ1:" + vcardText(utf8(record, Zusatz1)));
-    if (!record.text(Telefon).empty()) addLine(card, "TEL;TYPE=voice:" + vcardText(utf8(record, Telefon)));
-    if (!record.text(Telefax).empty()) addLine(card, "TEL;TYPE=fax:" + vcardText(utf8(record, Telefax)));
-    if (!record.text(Btx).empty()) addLine(card, "X-LORIMAK-BTX:" + vcardText(utf8(record, Btx)));
-    if (!record.text(Bemerkung).empty()) addLine(card, "NOTE:" + vcardText(utf8(record, Bemerkung)));
+    addContentLine(card, "ADR;LABEL=" + quotedParameter(label) + ":;" + vcardText(utf8(record, Zusatz2)) + ";" +
+                             vcardText(utf8(record, Strasse)) + ";" + vcardText(utf8(record, Ort)) + ";;" +
+                             vcardText(utf8(record, Plz)) + ";" + vcardText(utf8(record, Land)));
+    if (!record.text(Zusatz1).empty()) addContentLine(card, "X-LORIMAK-ZUSATZ1:" + vcardText(utf8(record, Zusatz1)));
+    if (!record.text(Telefon).empty()) addContentLine(card, "TEL;TYPE=voice:" + vcardText(utf8(record, Telefon)));
+    if (!record.text(Telefax).empty()) addContentLine(card, "TEL;TYPE=fax:" + vcardText(utf8(record, Telefax)));
+    if (!record.text(Btx).empty()) addContentLine(card, "X-LORIMAK-BTX:" + vcardText(utf8(record, Btx)));
+    if (!record.text(Bemerkung).empty()) addContentLine(card, "NOTE:" + vcardText(utf8(record, Bemerkung)));
     int item = 0;
     for (int row = 1; row <= EventRowCount; ++row) {
         const std::string date = eventDate(record, row);
         if (date.empty()) continue;
         if (row == BirthdayRow) {
-            addLine(card, "BDAY:" + date);
+            addContentLine(card, "BDAY:" + date);
         } else if (row == WeddingRow) {
-            addLine(card, "ANNIVERSARY:" + date);
+            addContentLine(card, "ANNIVERSARY:" + date);
         } else {
             // Other dates as the address books of today keep them: a dated item with its label.
             const std::string group = "item" + std::to_string(++item);
-            addLine(card, group + ".X-ABDATE:" + date.substr(0, 4) + "-" + date.substr(4, 2) + "-" + date.substr(6));
-            addLine(card, group + ".X-ABLABEL:" + vcardText(eventLabel(record, row)));
+            addContentLine(card,
+                           group + ".X-ABDATE:" + date.substr(0, 4) + "-" + date.substr(4, 2) + "-" + date.substr(6));
+            addContentLine(card, group + ".X-ABLABEL:" + vcardText(eventLabel(record, row)));
         }
     }
-    addLine(card, "END:VCARD");
+    addContentLine(card, "END:VCARD");
     return card;
 }
 

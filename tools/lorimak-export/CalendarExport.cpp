@@ -7,6 +7,7 @@
 #include <set>
 #include <sys/stat.h>
 
+#include "ContentLines.h"
 #include "addresses/AddressFile.h"
 #include "addresses/Reminders.h"
 #include "platform/Ansi.h"
@@ -26,20 +27,6 @@ std::string icsText(const std::string& ansi) {
         escaped += (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) ? ' ' : c;
     }
     return escaped;
-}
-
-// One content line, folded after at most 75 octets without splitting a UTF-8 character.
-void addLine(std::string& out, const std::string& line) {
-    size_t start = 0;
-    size_t limit = 75;
-    while (line.size() - start > limit) {
-        size_t cut = start + limit;
-        while (cut > start && (static_cast<unsigned char>(line[cut]) & 0xC0) == 0x80) --cut;
-        out += line.substr(start, cut - start) + "\r\n ";
-        start = cut;
-        limit = 74; // the blank that begins a continuation counts
-    }
-    out += line.substr(start) + "\r\n";
 }
 
 std::string dateValue(const ReminderDate& date) {
@@ -80,18 +67,18 @@ void addEvent(std::string& out, const AddressRecord& record, int row, const std:
     // A 29 February starts on the last day of February of its year and recurs on the last day of
     // February, so that the years without a 29th show it on the 28th, as calendar programs do.
     const ReminderDate start = AnniversaryIn(day, month, year);
-    addLine(out, "BEGIN:VEVENT");
-    addLine(out, "UID:" + uid);
-    addLine(out, "DTSTAMP:" + stamp);
-    addLine(out, "DTSTART;VALUE=DATE:" + dateValue(start));
-    addLine(out, "DTEND;VALUE=DATE:" + dateValue(AddDays(start, 1)));
-    addLine(out, leapDay ? "RRULE:FREQ=YEARLY;BYMONTH=2;BYMONTHDAY=-1" : "RRULE:FREQ=YEARLY");
-    addLine(out, "SUMMARY:" + icsText(ReminderEventText(record, row, 0)));
-    addLine(out, "DESCRIPTION:" + icsText(EventLabel(record, row)) + " am " + std::to_string(day) + "." +
-                     std::to_string(month) + "." + std::to_string(year));
-    addLine(out, "CATEGORIES:" + icsText(EventLabel(record, row)));
-    addLine(out, "TRANSP:TRANSPARENT");
-    addLine(out, "END:VEVENT");
+    addContentLine(out, "BEGIN:VEVENT");
+    addContentLine(out, "UID:" + uid);
+    addContentLine(out, "DTSTAMP:" + stamp);
+    addContentLine(out, "DTSTART;VALUE=DATE:" + dateValue(start));
+    addContentLine(out, "DTEND;VALUE=DATE:" + dateValue(AddDays(start, 1)));
+    addContentLine(out, leapDay ? "RRULE:FREQ=YEARLY;BYMONTH=2;BYMONTHDAY=-1" : "RRULE:FREQ=YEARLY");
+    addContentLine(out, "SUMMARY:" + icsText(ReminderEventText(record, row, 0)));
+    addContentLine(out, "DESCRIPTION:" + icsText(EventLabel(record, row)) + " am " + std::to_string(day) + "." +
+                            std::to_string(month) + "." + std::to_string(year));
+    addContentLine(out, "CATEGORIES:" + icsText(EventLabel(record, row)));
+    addContentLine(out, "TRANSP:TRANSPARENT");
+    addContentLine(out, "END:VEVENT");
 }
 
 } // namespace
@@ -136,13 +123,13 @@ Result exportAddressCalendar(const std::string& directory) {
         result.problems.push_back(std::string(AddressFileName) + ": cannot be read");
         return result;
     }
-    addLine(result.output, "BEGIN:VCALENDAR");
-    addLine(result.output, "VERSION:2.0");
-    addLine(result.output, "PRODID:-//Lorimak//Besondere Tage//DE");
-    addLine(result.output, "CALSCALE:GREGORIAN");
-    addLine(result.output, "X-WR-CALNAME:Besondere Tage");
+    addContentLine(result.output, "BEGIN:VCALENDAR");
+    addContentLine(result.output, "VERSION:2.0");
+    addContentLine(result.output, "PRODID:-//Lorimak//Besondere Tage//DE");
+    addContentLine(result.output, "CALSCALE:GREGORIAN");
+    addContentLine(result.output, "X-WR-CALNAME:Besondere Tage");
     result.output += events;
-    addLine(result.output, "END:VCALENDAR");
+    addContentLine(result.output, "END:VCALENDAR");
     return result;
 }
 

@@ -46,11 +46,23 @@ private:
 
 } // namespace
 
+namespace {
+
+// The answer of the box's default button: the first one unless the flags name the second.
+int defaultAnswer(unsigned buttons, unsigned flags) {
+    bool second = (flags & MB_DEFBUTTON2) != 0;
+    if (buttons == MB_YESNO) return second ? IDNO : IDYES;
+    if (buttons == MB_OKCANCEL && second) return IDCANCEL;
+    return IDOK;
+}
+
+} // namespace
+
 int MessageBox(Window* owner, std::string_view text, std::string_view caption, unsigned flags) {
     unsigned buttons = flags & 0x0F;
     auto& state = qt::scripted();
     if (state.on) {
-        int answer = buttons == MB_YESNO ? IDYES : IDOK;
+        int answer = defaultAnswer(buttons, flags);
         if (!state.messageBoxAnswers.empty()) {
             answer = state.messageBoxAnswers.front();
             state.messageBoxAnswers.pop_front();
@@ -63,7 +75,7 @@ int MessageBox(Window* owner, std::string_view text, std::string_view caption, u
     if (std::getenv("LORIMAK_REPORT_MESSAGE_BOXES")) {
         std::printf("message box: %s\n", ansiToUtf8(text).c_str());
         std::fflush(stdout);
-        return buttons == MB_YESNO ? IDYES : IDOK;
+        return defaultAnswer(buttons, flags);
     }
     QWidget* parent = owner ? qt::implOf(owner)->top() : QApplication::activeWindow();
     qt::KeyboardReturn keyboardReturn(parent);
@@ -92,14 +104,15 @@ int MessageBox(Window* owner, std::string_view text, std::string_view caption, u
     QPushButton* cancel = nullptr;
     if (buttons == MB_YESNO) {
         yes = box.addButton(QStringLiteral("&Ja"), QMessageBox::YesRole);
-        box.addButton(QStringLiteral("&Nein"), QMessageBox::NoRole);
-        box.setDefaultButton(yes);
+        auto* no = box.addButton(QStringLiteral("&Nein"), QMessageBox::NoRole);
+        box.setDefaultButton(defaultAnswer(buttons, flags) == IDNO ? no : yes);
     } else {
         ok = box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
         box.setDefaultButton(ok);
         if (buttons == MB_OKCANCEL) {
             cancel = box.addButton(QStringLiteral("Abbrechen"), QMessageBox::RejectRole);
             box.setEscapeButton(cancel);
+            if (defaultAnswer(buttons, flags) == IDCANCEL) box.setDefaultButton(cancel);
         } else {
             box.setEscapeButton(ok);
         }
