@@ -29,7 +29,7 @@ std::string eventDate(const AddressRecord& record, int row) {
     const int day = record.eventDay(row), month = record.eventMonth(row), year = record.eventYear(row);
     if (day < 1 || day > 31 || month < 1 || month > 12 || year < 0 || year > 149 || !record.eventDateValid(row))
         return {};
-    char text[16];
+    char text[40]; // room for any int, so no compiler sees a cut
     std::snprintf(text, sizeof text, "%04d%02d%02d", 1900 + year, month, day);
     return text;
 }

@@ -30,7 +30,7 @@ std::string icsText(const std::string& ansi) {
 }
 
 std::string dateValue(const ReminderDate& date) {
-    char text[16];
+    char text[40]; // room for any int, so no compiler sees a cut
     std::snprintf(text, sizeof text, "%04d%02d%02d", date.year, date.month, date.day);
     return text;
 }
