@@ -220,7 +220,7 @@ TEST_F(MonthFileExport, TheCommandLineSaysWhatWentWrongInItsExitStatus) {
     // read until memory runs out (each run has a time and a memory limit).
     const auto before = filesOf(target.path());
     for (const std::string& input : {source.path(), std::string("/dev/zero"), source.path() + "/fehlt.json"}) {
-        const ToolRun run = RunCommand("ulimit -v 300000 && timeout 20 " + std::string(LORIMAK_EXPORT_TOOL) +
+        const ToolRun run = RunCommand(MemoryLimitForShell(293) + "timeout 20 " + std::string(LORIMAK_EXPORT_TOOL) +
                                        " import --format json " + input + " " + target.path() + " 2>&1");
         EXPECT_EQ(run.status, 1) << input << run.output;
         EXPECT_NE(run.output.find("lorimak-export: cannot read " + input), std::string::npos) << run.output;

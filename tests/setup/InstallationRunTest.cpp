@@ -2,6 +2,7 @@
 #include "RowName.h"
 
 #include "ChildProcess.h"
+#include "CommandLine.h"
 #include "Compressor.h"
 #include "FileContents.h"
 #include "TempDir.h"
@@ -701,8 +702,10 @@ TEST_F(InstallationRunTest, SpecialFilesInTheTargetNeitherBlockNorFloodTheRun) {
         testing_support::ChildLimits limits;
         limits.timeLimitSeconds = 30;
         auto result = testing_support::runInChild(limits, [&] {
+            // Under the sanitizer (whose shadow memory takes terabytes of address space) the time
+            // limit alone guards the child; the normal build checks the memory too.
             rlimit memory{rlim_t(1) << 30, rlim_t(1) << 30};
-            ::setrlimit(RLIMIT_AS, &memory);
+            if (AddressSpaceLimitsWork) ::setrlimit(RLIMIT_AS, &memory);
             ScriptedWindow window;
             RunResult run = install(window);
             std::string report = run == RunResult::Finished ? "Finished" : "Aborted";

@@ -163,7 +163,8 @@ TEST_F(Tools, ConfiguratorRefusesSpecialFilesAtOnce) {
         limits.timeLimitSeconds = 20;
         limits.fileSizeLimit = 0;
         auto result = testing_support::runProgram(
-            {"/bin/sh", "-c", "ulimit -v 1048576; exec " + Configurator + " show " + quoted(dir / name)}, limits);
+            {"/bin/sh", "-c", MemoryLimitForShell(1024) + "exec " + Configurator + " show " + quoted(dir / name)},
+            limits);
         EXPECT_EQ(result.status, 1) << name << ": " << result.output;
         EXPECT_NE(result.output.find("cannot read"), std::string::npos) << result.output;
     }

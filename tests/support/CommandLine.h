@@ -20,3 +20,19 @@ inline CommandRun RunCommand(const std::string& commandLine) {
     run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return run;
 }
+
+// The sanitizer build reserves terabytes of address space for its shadow memory, so an address-space
+// limit would stop every program it starts: there the memory limit is the sanitizer's own limit on
+// the memory the program really uses.
+#if defined(__SANITIZE_ADDRESS__)
+inline constexpr bool AddressSpaceLimitsWork = false;
+#else
+inline constexpr bool AddressSpaceLimitsWork = true;
+#endif
+
+// A shell fragment ("...; ") that limits the memory of the commands after it to `megabytes`.
+inline std::string MemoryLimitForShell(long megabytes) {
+    if (AddressSpaceLimitsWork) return "ulimit -v " + std::to_string(megabytes * 1024) + "; ";
+    return "export ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}hard_rss_limit_mb=" + std::to_string(megabytes) +
+           "\"; ";
+}
