@@ -10,6 +10,7 @@
 #include "core/Settings.h"
 #include "diary/DiaryMonthFiles.h"
 #include "platform/Ansi.h"
+#include "platform/App.h"
 #include "platform/Printer.h"
 #include "platform/Profile.h"
 #include "platform/Window.h"
@@ -354,7 +355,9 @@ int PrintAbortProc(platform::Dc&, int) {
 }
 
 bool PrintJobCancelled() {
-    platform::PumpMessages();
+    // Asked between rows: only the events already waiting (a click on Abbrechen) are handled, never
+    // waited for, or a long list would take a pause per row.
+    platform::ProcessEvents();
     return ContinueFlag == 0;
 }
 
