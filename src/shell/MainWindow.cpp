@@ -4,7 +4,6 @@
 #include <unistd.h>
 
 #include "addresses/AddressEditor.h"
-#include "addresses/AddressFile.h"
 #include "addresses/AddressOverview.h"
 #include "addresses/AddressPrintSelection.h"
 #include "addresses/AddressReports.h"
@@ -268,9 +267,8 @@ Afterwards overview(int command) {
 
 Afterwards addressOverview(int) {
     if (OpenDialogBox("ADRUEB", MainWindow) != 0 || !DialogProcedure("ADRUEB")) return Afterwards::PutBack;
-    // An address file that is there but cannot be read is not an empty address book.
-    const bool unreadable = addressFileState(AddressFileName) == AddressFileState::Unreadable;
-    ShowNoticeBox(MainWindow, unreadable ? AddressFileUnreadableText(AddressFileName) : LoadText(911));
+    // 0: no addresses (an address file that cannot be read was named by the overview, which ends with 2).
+    ShowNoticeBox(MainWindow, LoadText(911));
     return Afterwards::PutBack;
 }
 

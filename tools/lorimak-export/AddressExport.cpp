@@ -137,18 +137,24 @@ std::string csvDate(const std::string& date) {
 
 } // namespace
 
-Result exportAddresses(const std::string& directory, AddressFormat format) {
-    using namespace AddressFields;
-    Result result;
+std::string addressFileToExport(const std::string& directory, Result& result) {
     const std::string path = (std::filesystem::path(directory) / AddressFileName).string();
     std::error_code error;
     if (!std::filesystem::exists(path, error)) {
         result.problems.push_back(std::string(AddressFileName) + ": no address file in " + directory);
-        return result;
+        return {};
     }
     const auto size = std::filesystem::file_size(path, error);
     if (!error && size % AddressRecordSize != 0)
         result.problems.push_back(std::string(AddressFileName) + ": ends in a cut-off record, left out");
+    return path;
+}
+
+Result exportAddresses(const std::string& directory, AddressFormat format) {
+    using namespace AddressFields;
+    Result result;
+    const std::string path = addressFileToExport(directory, result);
+    if (path.empty()) return result;
     if (format == AddressFormat::Csv) {
         std::string header = "Anrede,Zusatz 1,Name,Zusatz 2,Stra\xc3\x9f"
                              "e,PLZ,Ort,Land,Telefon,Telefax,BTX,Bemerkung";

@@ -11,4 +11,8 @@ enum class AddressFormat { VCard, Csv };
 // Every record of the address file A0000000.000 of `directory`, in file order.
 Result exportAddresses(const std::string& directory, AddressFormat format);
 
+// The path of the address file of `directory` for an export, or empty when there is none; either
+// problem (no file, a cut-off last record) is named in `result`.
+std::string addressFileToExport(const std::string& directory, Result& result);
+
 } // namespace lorimak_export

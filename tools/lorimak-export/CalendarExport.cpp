@@ -7,6 +7,7 @@
 #include <set>
 #include <sys/stat.h>
 
+#include "AddressExport.h"
 #include "ContentLines.h"
 #include "addresses/AddressFile.h"
 #include "addresses/Reminders.h"
@@ -85,15 +86,8 @@ void addEvent(std::string& out, const AddressRecord& record, int row, const std:
 
 Result exportAddressCalendar(const std::string& directory) {
     Result result;
-    const std::string path = (std::filesystem::path(directory) / AddressFileName).string();
-    std::error_code error;
-    if (!std::filesystem::exists(path, error)) {
-        result.problems.push_back(std::string(AddressFileName) + ": no address file in " + directory);
-        return result;
-    }
-    const auto size = std::filesystem::file_size(path, error);
-    if (!error && size % AddressRecordSize != 0)
-        result.problems.push_back(std::string(AddressFileName) + ": ends in a cut-off record, left out");
+    const std::string path = addressFileToExport(directory, result);
+    if (path.empty()) return result;
     const std::string stamp = fileStamp(path);
     std::string events;
     std::set<std::string> used;
