@@ -39,7 +39,7 @@ bool equalsIgnoringAsciiCase(const std::string& a, const char* b) {
 }
 
 std::string personName(const AddressRecord& record) {
-    std::string name = trimmed(record.text(AddressFields::Name));
+    std::string name = trimmed(BlankControlCharacters(record.text(AddressFields::Name)));
     return name.empty() ? std::string("(ohne Namen)") : name;
 }
 
@@ -88,7 +88,7 @@ std::string readAddressFile(const std::string& path, std::vector<AddressRecord>&
 } // namespace
 
 std::string EventLabel(const AddressRecord& record, int row) {
-    std::string label = trimmed(record.text(AddressFields::EventText(row)));
+    std::string label = trimmed(BlankControlCharacters(record.text(AddressFields::EventText(row))));
     return label.empty() ? std::string(RowTexts[row - 1]) : label;
 }
 

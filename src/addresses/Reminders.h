@@ -32,8 +32,8 @@ struct ReminderScan {
     std::vector<std::string> skippedEvents;    // dated event rows that hold no date (ANSI)
 };
 
-// The event label as the address book names it: the row's text, or the editor's text for the row
-// when it is empty.
+// The event label as the address book names it: the row's text (control characters as blanks, as
+// every list shows them), or the editor's text for the row when it is empty.
 std::string EventLabel(const AddressRecord& record, int row);
 
 // Whether an event row holds a date at all (its day is not 0), and whether that date is one of the

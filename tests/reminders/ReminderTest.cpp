@@ -104,6 +104,10 @@ TEST(ReminderTexts, PluralsDaysAndLabels) {
     EXPECT_EQ(platform::ansiToUtf8(ReminderEventText(record, 3, 1)), "Hochzeitstag von Eva (1 Jahr)");
     EXPECT_EQ(platform::ansiToUtf8(ReminderEventText(record, 4, 2)), "Eva hat geburtstag (2 Jahre)");
     EXPECT_EQ(platform::ansiToUtf8(ReminderEventText(record, 5, -3)), "Todestag von Eva");
+    // Control characters of a file from elsewhere reach no terminal or notification: blanks, as in
+    // every list.
+    const AddressRecord hostile = FixtureRecord("\x1b[2JEva\tX", {{"Tauf\ntag", 1, 1, 0}});
+    EXPECT_EQ(ReminderEventText(hostile, 1, 0), "Tauf tag von [2JEva X");
 }
 
 TEST(ReminderDates, TwentyNinthOfFebruaryAndDayArithmetic) {
